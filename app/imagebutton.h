@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QPixmap>
+#include <QWidget>
+#include <functional>
+
+// A picture used as a push button. Any mouse button pressed on it moves it
+// 2 pixels right and down; the release moves it back and then, for a left
+// press wherever released, or another button released over the picture,
+// emits released(). The picture is stretched to the widget's box.
+class ImageButton final : public QWidget {
+    Q_OBJECT
+public:
+    explicit ImageButton(QWidget *parent = nullptr);
+
+    void setPicture(const QPixmap &picture);
+    const QPixmap &picture() const { return m_picture; }
+
+    // Draws the picture with a painter instead, at whatever scale the screen
+    // has; used for pictures that change with the window's state.
+    using Painter = std::function<void(QPainter &, const QRect &)>;
+    void setPainter(Painter painter);
+
+    bool isPressedDown() const { return m_pressedButton != Qt::NoButton; }
+
+signals:
+    void pressed(ImageButton *picture);
+    void released(ImageButton *picture);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void moveBack();
+
+    QPixmap m_picture;
+    Painter m_painter;
+    Qt::MouseButton m_pressedButton = Qt::NoButton;
+};

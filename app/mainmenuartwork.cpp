@@ -1,0 +1,145 @@
+#include "app/mainmenuartwork.h"
+
+#include "app/artwork.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+namespace {
+
+QPixmap scaledCanvas(QSize size)
+{
+    const qreal scale = PictureScale();
+    QPixmap pixmap(size * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(Qt::transparent);
+    return pixmap;
+}
+
+void paintMenuIcon(QPainter &p, MenuIcon icon, const QRectF &box)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const qreal w = box.width();
+    const qreal h = box.height();
+    const QPointF o = box.topLeft();
+    QPen pen(Qt::white, std::max(2.0, w * 0.08), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    switch (icon) {
+    case MenuIcon::Outline:
+        for (int row = 0; row < 4; ++row) {
+            const qreal yy = o.y() + h * (0.15 + row * 0.23);
+            const qreal indent = (row == 0 ? 0.0 : (row == 3 ? 0.3 : 0.15)) * w;
+            p.setBrush(Qt::white);
+            p.drawEllipse(QPointF(o.x() + indent + w * 0.06, yy), w * 0.04, w * 0.04);
+            p.drawLine(QPointF(o.x() + indent + w * 0.2, yy), QPointF(o.x() + w * 0.95, yy));
+        }
+        break;
+    case MenuIcon::Tree: {
+        p.setBrush(Qt::white);
+        const QPointF root(o.x() + w * 0.5, o.y() + h * 0.15);
+        const QPointF a(o.x() + w * 0.2, o.y() + h * 0.55);
+        const QPointF b(o.x() + w * 0.8, o.y() + h * 0.55);
+        const QPointF c(o.x() + w * 0.05, o.y() + h * 0.88);
+        const QPointF d(o.x() + w * 0.38, o.y() + h * 0.88);
+        p.drawLine(root, a);
+        p.drawLine(root, b);
+        p.drawLine(a, c);
+        p.drawLine(a, d);
+        for (const QPointF &n : {root, a, b, c, d})
+            p.drawEllipse(n, w * 0.08, w * 0.08);
+        break;
+    }
+    case MenuIcon::Pencil: {
+        p.translate(box.center());
+        p.rotate(-45);
+        p.setBrush(Qt::white);
+        const qreal len = w * 1.0;
+        const qreal thick = w * 0.22;
+        p.drawRect(QRectF(-len / 2, -thick / 2, len * 0.75, thick));
+        QPainterPath tip;
+        tip.moveTo(len * 0.25, -thick / 2);
+        tip.lineTo(len / 2, 0);
+        tip.lineTo(len * 0.25, thick / 2);
+        tip.closeSubpath();
+        p.drawPath(tip);
+        break;
+    }
+    case MenuIcon::Magnifier:
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(o.x() + w * 0.05, o.y() + h * 0.05, w * 0.6, h * 0.6));
+        pen.setWidthF(w * 0.14);
+        p.setPen(pen);
+        p.drawLine(QPointF(o.x() + w * 0.6, o.y() + h * 0.6), QPointF(o.x() + w * 0.92, o.y() + h * 0.92));
+        break;
+    }
+    p.restore();
+}
+
+} // namespace
+
+QPixmap MainBackgroundPicture(QSize size, const QString &title)
+{
+    QPixmap pixmap = scaledCanvas(size);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient warm(0, 0, 0, size.height());
+    warm.setColorAt(0.0, QColor(255, 236, 170));
+    warm.setColorAt(1.0, QColor(250, 170, 80));
+    p.fillRect(QRect(QPoint(), size), warm);
+    QRadialGradient glow(QPointF(size.width() * 0.5, size.height() * 0.55), size.width() * 0.6);
+    glow.setColorAt(0.0, QColor(255, 255, 255, 90));
+    glow.setColorAt(1.0, QColor(255, 255, 255, 0));
+    p.fillRect(QRect(QPoint(), size), glow);
+
+    const QRectF banner(30, 28, size.width() - 60, 74);
+    QLinearGradient bannerFill(banner.topLeft(), banner.bottomLeft());
+    bannerFill.setColorAt(0.0, QColor(230, 110, 30));
+    bannerFill.setColorAt(1.0, QColor(190, 70, 20));
+    p.setPen(QPen(QColor(150, 50, 10), 2));
+    p.setBrush(bannerFill);
+    p.drawRoundedRect(banner, 18, 18);
+    QFont font(QStringLiteral("標楷體"));
+    font.setPixelSize(34);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(QColor(90, 30, 0, 120));
+    p.drawText(banner.translated(2, 2), Qt::AlignCenter, title);
+    p.setPen(Qt::white);
+    p.drawText(banner, Qt::AlignCenter, title);
+    return pixmap;
+}
+
+QPixmap MenuButtonPicture(MenuIcon icon, const QString &line1, const QString &line2, QSize size)
+{
+    QPixmap pixmap = scaledCanvas(size);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(1, 1, size.width() - 2, size.height() - 2);
+    QLinearGradient green(box.topLeft(), box.bottomLeft());
+    green.setColorAt(0.0, QColor(120, 205, 110));
+    green.setColorAt(0.5, QColor(50, 150, 60));
+    green.setColorAt(1.0, QColor(30, 110, 40));
+    p.setPen(QPen(QColor(20, 80, 30), 2));
+    p.setBrush(green);
+    p.drawRoundedRect(box, 16, 16);
+    // gloss on the upper half
+    QPainterPath gloss;
+    gloss.addRoundedRect(box.adjusted(4, 3, -4, -box.height() / 2), 12, 12);
+    p.fillPath(gloss, QColor(255, 255, 255, 50));
+
+    const qreal iconSize = size.height() * 0.56;
+    paintMenuIcon(p, icon, QRectF(18, (size.height() - iconSize) / 2, iconSize, iconSize));
+
+    const QRectF textBox(18 + iconSize + 12, 8, size.width() - iconSize - 40, size.height() - 16);
+    QFont font(QStringLiteral("標楷體"));
+    font.setBold(true);
+    font.setPixelSize(22);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(textBox.adjusted(0, 0, 0, -textBox.height() / 2), Qt::AlignLeft | Qt::AlignBottom, line1);
+    p.drawText(textBox.adjusted(0, textBox.height() / 2 + 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, line2);
+    return pixmap;
+}

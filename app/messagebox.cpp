@@ -1,0 +1,29 @@
+#include "app/messagebox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+MessageSink &sink()
+{
+    static MessageSink current;
+    return current;
+}
+} // namespace
+
+void ShowMessage(const QString &text)
+{
+    if (sink()) {
+        sink()(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+    box.exec();
+}
+
+MessageSink SetMessageSink(MessageSink replacement)
+{
+    MessageSink previous = std::move(sink());
+    sink() = std::move(replacement);
+    return previous;
+}

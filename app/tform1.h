@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <array>
+
+class ImageButton;
+class QLabel;
+
+// The main window: a picture menu of the four modules and an exit picture.
+// Its creation opens the code database; a failure there is shown once and
+// the program ends without any module window appearing.
+class TForm1 final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(const QString &programDir, QWidget *parent = nullptr);
+
+    const QString &ProgramDir() const { return m_programDir; }
+    const QString &DatabasePath() const { return m_databasePath; }
+    bool terminationRequested() const { return m_terminationRequested; }
+
+    // The module windows 2 to 5, in that order.
+    void setModuleWindows(const std::array<QWidget *, 4> &windows);
+    QWidget *moduleWindow(int number) const;
+
+    ImageButton *Image2 = nullptr;
+    ImageButton *Image3 = nullptr;
+    ImageButton *Image4 = nullptr;
+    ImageButton *Image5 = nullptr;
+    ImageButton *Image6 = nullptr;
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormActivate();
+    void Image2MouseUp(ImageButton *picture);
+
+    QString m_programDir;
+    QString m_databasePath;
+    bool m_terminationRequested = false;
+    bool m_placed = false;
+    QLabel *Image1 = nullptr;
+    std::array<QWidget *, 4> m_modules{};
+};

@@ -1,0 +1,26 @@
+# icd_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [X11])
+# One Qt Test executable registered with CTest. Tests run offscreen unless
+# they need a real X server (X11), in which case they run under xvfb-run.
+# Every test learns where the reference data lies, and where the built
+# program and its sample files are.
+function(icd_add_test name)
+  cmake_parse_arguments(T "X11" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE Qt6::Test icd_testsupport ${T_LIBS})
+  get_filename_component(shared_data "${PROJECT_SOURCE_DIR}/../shared/data" ABSOLUTE)
+  target_compile_definitions(${name} PRIVATE
+    ICD_SHARED_DATA="${shared_data}"
+    ICD_BIN_DIR="${ICD_BIN_DIR}"
+    ICD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  if(T_X11)
+    add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+  set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+    "ASAN_OPTIONS=detect_leaks=0" "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+endfunction()

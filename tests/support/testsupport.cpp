@@ -1,0 +1,58 @@
+#include "tests/support/testsupport.h"
+
+#include "db/codedatabase.h"
+#include "tools/databasewriter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUuid>
+
+namespace {
+QTemporaryDir &fixtureFolder()
+{
+    static QTemporaryDir folder;
+    return folder;
+}
+} // namespace
+
+QString FixtureDatabase(const QByteArray &sql)
+{
+    const QString path = fixtureFolder().filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".mdb");
+    DatabaseWriter writer(path);
+    writer.begin();
+    writer.execute(sql);
+    writer.finish();
+    return path;
+}
+
+bool OpenFixtureDatabase(const QByteArray &sql)
+{
+    return OpenCodeDatabase(FixtureDatabase(sql)).ok;
+}
+
+QString SampleDatabasePath()
+{
+    return QStringLiteral(ICD_BIN_DIR "/icd9.mdb");
+}
+
+QString SampleQuestionBankPath()
+{
+    return QStringLiteral(ICD_BIN_DIR "/qa.txt");
+}
+
+QString FullDatabasePath()
+{
+    const QString path = QStringLiteral(ICD_FULL_DATABASE);
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+CapturedMessages::CapturedMessages()
+    : m_previous(SetMessageSink([this](const QString &text) { messages << text; }))
+{
+}
+
+CapturedMessages::~CapturedMessages()
+{
+    SetMessageSink(std::move(m_previous));
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "app/messagebox.h"
+
+// A code database in a temporary folder that lives as long as the test
+// process: the program's schema, then the given SQL statements.
+QString FixtureDatabase(const QByteArray &sql);
+
+// Opens the shared connection on a fixture database; fails the test's
+// QVERIFY when it does not open.
+bool OpenFixtureDatabase(const QByteArray &sql);
+
+// The sample database and question bank beside the built program.
+QString SampleDatabasePath();
+QString SampleQuestionBankPath();
+
+// The database built from the reference data, or empty when the reference
+// data was not there at build time.
+QString FullDatabasePath();
+
+// Takes the program's message boxes for as long as it lives.
+class CapturedMessages final {
+public:
+    CapturedMessages();
+    ~CapturedMessages();
+    CapturedMessages(const CapturedMessages &) = delete;
+    CapturedMessages &operator=(const CapturedMessages &) = delete;
+
+    QStringList messages;
+
+private:
+    MessageSink m_previous;
+};

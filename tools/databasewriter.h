@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <sqlite3.h>
+
+// Writes a new code database: a temporary file next to the target, filled
+// in one transaction, renamed onto the target only when everything went in.
+// A failure leaves no file behind.
+class DatabaseWriter final {
+public:
+    explicit DatabaseWriter(const QString &targetPath);
+    ~DatabaseWriter();
+    DatabaseWriter(const DatabaseWriter &) = delete;
+    DatabaseWriter &operator=(const DatabaseWriter &) = delete;
+
+    // Creates the schema. Throws std::runtime_error on any failure.
+    void begin();
+    void addIcd10(const QString &code, const QString &chineseName, const QString &englishName, bool mostSpecific);
+    void addIcd9(const QString &code, const QString &englishName, const QString &chineseName);
+    void addMapping(const QString &icd9, const QString &icd10);
+    void addSource(const QString &kind, const QString &name, const QString &edition, const QString &date);
+    // Runs a script of SQL statements (the sample data).
+    void execute(const QByteArray &sql);
+    // Commits and moves the file onto the target.
+    void finish();
+
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    sqlite3_stmt *prepare(const char *sql);
+    void run(sqlite3_stmt *statement, std::initializer_list<QString> values);
+    void check(int code, const char *what);
+
+    QString m_target;
+    QString m_temporary;
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_icd10 = nullptr;
+    sqlite3_stmt *m_icd9 = nullptr;
+    sqlite3_stmt *m_mapping = nullptr;
+    sqlite3_stmt *m_source = nullptr;
+    bool m_finished = false;
+};

@@ -68,3 +68,38 @@ QString FirstWord(const QString &text)
     NextWord(text, u' ', position, word);
     return word;
 }
+
+namespace {
+int Big5Width(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return 1;
+    // A character outside the basic plane counts once, on its high half.
+    return c.isLowSurrogate() ? 0 : 2;
+}
+} // namespace
+
+int Big5Length(const QString &text)
+{
+    int length = 0;
+    for (const QChar c : text)
+        length += Big5Width(c);
+    return length;
+}
+
+QString LeftBig5(const QString &text, int bytes)
+{
+    int length = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        qsizetype next = end + 1;
+        int width = Big5Width(text.at(end));
+        if (text.at(end).isHighSurrogate() && next < text.size() && text.at(next).isLowSurrogate())
+            ++next;
+        if (length + width > bytes)
+            break;
+        length += width;
+        end = next;
+    }
+    return text.left(end);
+}

@@ -32,3 +32,10 @@ QString FirstWord(const QString &text);
 
 // Trimming as the code forms do it: every character at or below the space.
 QString TrimControl(const QString &text);
+
+// Length of text in Big5: 1 for an ASCII character, 2 for any other.
+int Big5Length(const QString &text);
+
+// The longest start of text at most bytes long in Big5; never splits a
+// character.
+QString LeftBig5(const QString &text, int bytes);

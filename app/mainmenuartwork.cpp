@@ -2,6 +2,7 @@
 
 #include "app/artwork.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -55,15 +56,19 @@ void paintMenuIcon(QPainter &p, MenuIcon icon, const QRectF &box)
     case MenuIcon::Pencil: {
         p.translate(box.center());
         p.rotate(-45);
+        p.setPen(Qt::NoPen);
         p.setBrush(Qt::white);
-        const qreal len = w * 1.0;
-        const qreal thick = w * 0.22;
-        p.drawRect(QRectF(-len / 2, -thick / 2, len * 0.75, thick));
+        const qreal len = w * 1.1;
+        const qreal thick = w * 0.24;
+        p.drawRoundedRect(QRectF(-len / 2, -thick / 2, len * 0.68, thick), thick * 0.2, thick * 0.2);
+        p.setBrush(QColor(255, 255, 255, 150));
+        p.drawRect(QRectF(-len / 2 + len * 0.1, -thick / 2, len * 0.06, thick));
         QPainterPath tip;
-        tip.moveTo(len * 0.25, -thick / 2);
+        tip.moveTo(len * 0.2, -thick / 2);
         tip.lineTo(len / 2, 0);
-        tip.lineTo(len * 0.25, thick / 2);
+        tip.lineTo(len * 0.2, thick / 2);
         tip.closeSubpath();
+        p.setBrush(Qt::white);
         p.drawPath(tip);
         break;
     }
@@ -137,6 +142,11 @@ QPixmap MenuButtonPicture(MenuIcon icon, const QString &line1, const QString &li
     QFont font(QStringLiteral("標楷體"));
     font.setBold(true);
     font.setPixelSize(22);
+    // The longest label must fit on its line.
+    while (font.pixelSize() > 12
+           && std::max(QFontMetricsF(font).horizontalAdvance(line1), QFontMetricsF(font).horizontalAdvance(line2))
+               > textBox.width())
+        font.setPixelSize(font.pixelSize() - 1);
     p.setFont(font);
     p.setPen(Qt::white);
     p.drawText(textBox.adjusted(0, 0, 0, -textBox.height() / 2), Qt::AlignLeft | Qt::AlignBottom, line1);

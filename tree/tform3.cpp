@@ -1,8 +1,270 @@
 #include "tree/tform3.h"
 
+#include "app/artwork.h"
+#include "app/codehandoff.h"
+#include "app/imagebutton.h"
+#include "app/messagebox.h"
+#include "app/programerror.h"
 #include "app/titles.h"
+#include "chapters/chapteroutline.h"
+#include "db/codedatabase.h"
+#include "db/codetext.h"
+#include "tree/chaptertree.h"
+#include "tree/codetree.h"
+#include "tree/nodetreeview.h"
+#include "tree/treemarkers.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+
+namespace {
+
+// The window's components, in pixels within their parents. The client area
+// is 712 x 513 so that a frame of 4 pixels and a caption of 23 give the
+// designed outer 720 x 540.
+namespace Layout {
+constexpr QSize Client{712, 513};
+constexpr QRect Panel2{0, 0, 69, 513};
+constexpr QRect Image3{4, 4, 60, 60};
+constexpr QRect Image4{4, 68, 60, 60};
+constexpr QRect Image5{4, 132, 60, 60};
+constexpr QRect Image6{4, 196, 60, 60};
+constexpr QRect Image2{22, 294, 21, 21};
+constexpr QRect Image1{20, 338, 21, 21};
+constexpr QRect Image13{4, 441, 60, 60};
+constexpr QRect Panel1{69, 0, 643, 513};
+constexpr QRect Panel3{0, 0, 643, 37};
+constexpr QPoint Label1{8, 8};
+constexpr QRect Edit1{70, 6, 117, 24};
+constexpr QRect Button1{190, 6, 75, 25};
+constexpr QRect Button2{268, 6, 75, 25};
+constexpr QRect Image18{349, 3, 30, 30};
+constexpr QRect TreeViews{0, 37, 643, 476};
+} // namespace Layout
+
+const QColor EditColour{255, 192, 192};
+constexpr int WindowFontPixels = 16;
+constexpr int TreeFontPixels = 19;
+
+QFont MingFont(int pixels)
+{
+    QFont font(QStringLiteral("細明體"));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QFrame *NewPanel(QWidget *parent, const QRect &geometry)
+{
+    auto *panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setGeometry(geometry);
+    return panel;
+}
+
+ImageButton *NewPicture(QWidget *parent, const QRect &geometry, Glyph glyph, const QColor &colour)
+{
+    auto *picture = new ImageButton(parent);
+    picture->setGeometry(geometry);
+    picture->setPicture(ButtonPicture(glyph, colour, geometry.size()));
+    return picture;
+}
+
+QLabel *NewMarker(QWidget *parent, const QRect &geometry, bool expanded)
+{
+    auto *marker = new QLabel(parent);
+    marker->setGeometry(geometry);
+    marker->setPixmap(TreeMarkerPicture(expanded));
+    marker->hide();
+    return marker;
+}
+
+NodeTreeView *NewTreeView(QWidget *parent, const QLabel *expanded, const QLabel *collapsed)
+{
+    auto *view = new NodeTreeView(parent);
+    view->setGeometry(Layout::TreeViews);
+    view->setFont(MingFont(TreeFontPixels));
+    view->setMarkers(expanded->pixmap(), collapsed->pixmap());
+    return view;
+}
+
+} // namespace
 
 TForm3::TForm3(QWidget *parent)
-    : ModuleWindow(3, TreeBrowserTitle, QSize(712, 513), parent)
+    : ModuleWindow(3, TreeBrowserTitle, Layout::Client, parent)
 {
+    setFont(MingFont(WindowFontPixels));
+
+    Panel2 = NewPanel(this, Layout::Panel2);
+    Image3 = NewPicture(Panel2, Layout::Image3, Glyph::House, ButtonColor::Blue);
+    Image4 = NewPicture(Panel2, Layout::Image4, Glyph::BackArrow, ButtonColor::Green);
+    Image4->hide();
+    Image5 = NewPicture(Panel2, Layout::Image5, Glyph::Plus, ButtonColor::Orange);
+    Image6 = NewPicture(Panel2, Layout::Image6, Glyph::Minus, ButtonColor::Orange);
+    Image2 = NewMarker(Panel2, Layout::Image2, true);
+    Image1 = NewMarker(Panel2, Layout::Image1, false);
+    Image13 = NewPicture(Panel2, Layout::Image13, Glyph::Cross, ButtonColor::Red);
+
+    Panel1 = new QFrame(this);
+    Panel1->setGeometry(Layout::Panel1);
+    Panel3 = NewPanel(Panel1, Layout::Panel3);
+    Label1 = new QLabel(QStringLiteral("ICD10碼"), Panel3);
+    Label1->move(Layout::Label1);
+    Label1->adjustSize();
+    Edit1 = new QLineEdit(Panel3);
+    Edit1->setGeometry(Layout::Edit1);
+    QPalette editColours = Edit1->palette();
+    editColours.setColor(QPalette::Base, EditColour);
+    Edit1->setPalette(editColours);
+    Button1 = new QPushButton(QStringLiteral("顯示"), Panel3);
+    Button1->setGeometry(Layout::Button1);
+    Button2 = new QPushButton(QStringLiteral("簡化顯示"), Panel3);
+    Button2->setGeometry(Layout::Button2);
+    Button2->hide();
+    Image18 = NewPicture(Panel3, Layout::Image18, Glyph::HandOff, ButtonColor::Red);
+
+    TreeView1 = NewTreeView(Panel1, Image2, Image1);
+    TreeView1->hide();
+    TreeView2 = NewTreeView(Panel1, Image2, Image1);
+
+    for (ImageButton *picture : {Image3, Image4, Image5, Image6, Image13, Image18})
+        connect(picture, &ImageButton::released, this, &TForm3::Image3MouseUp);
+    connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+    connect(TreeView2, &NodeTreeView::clickedAnywhere, this, &TForm3::TreeView2Click);
+    connect(TreeView2, &QTreeView::expanded, this, &TForm3::TreeView2Expanding);
+    connect(TreeView2, &QTreeView::collapsed, this, &TForm3::TreeView2Collapsing);
+
+    FormCreate();
+}
+
+void TForm3::FormCreate()
+{
+    if (!FindConsultationWindow())
+        Image18->hide();
+}
+
+void TForm3::FormActivate()
+{
+    if (FirstActivation)
+        Image3Click();
+    FirstActivation = false;
+}
+
+void TForm3::showChapterView()
+{
+    Image4->hide();
+    TreeView1->hide();
+    TreeView2->show();
+}
+
+void TForm3::showCodeView()
+{
+    // Hiding the focused chapter tree would pass the focus on to the code
+    // tree; the code tree gets it only from the user.
+    if (TreeView2->hasFocus())
+        Button1->setFocus();
+    TreeView2->hide();
+    Image4->show();
+    TreeView1->show();
+}
+
+void TForm3::Image3Click()
+{
+    showChapterView();
+    if (OutlineLines.isEmpty())
+        OutlineLines = ChapterOutline();
+    const BuiltTree tree = BuildChapterTree(OutlineLines);
+    TreeView2->setNodes(tree);
+    if (!tree.ok())
+        RaiseError(tree.error);
+    m_windowExpands = true;
+    TreeView2->topLevelItem(0)->setExpanded(true);
+    m_windowExpands = false;
+}
+
+void TForm3::Button1Click()
+{
+    const std::optional<CodeTreeKey> key = CodeTreeKeyFrom(Edit1->text());
+    if (!key) {
+        ShowMessage(ShortKeyMessage);
+        return;
+    }
+    showCodeView();
+    TreeView1->setNodes({});
+    ADOQuery1.finish();
+    ADOQuery1 = QSqlQuery(CodeDatabase());
+    if (!RunCodeTreeQuery(ADOQuery1, *key))
+        RaiseError(ADOQuery1.lastError().text());
+    const BuiltTree tree = BuildCodeTree(*key, OutlineLines, [this](QString &code, QString &name) {
+        if (!ADOQuery1.next())
+            return false;
+        code = ADOQuery1.value(0).toString();
+        name = ADOQuery1.value(1).toString();
+        return true;
+    });
+    if (!tree.ok())
+        RaiseError(tree.error);
+    TreeView1->setNodes(tree);
+    if (QTreeWidgetItem *first = TreeView1->topLevelItem(0))
+        first->setExpanded(true);
+}
+
+std::optional<QString> TForm3::HandOffCode() const
+{
+    if (!TreeView1->hasFocus())
+        return std::nullopt;
+    const QTreeWidgetItem *node = TreeView1->selectedNode();
+    if (!node)
+        return std::nullopt;
+    return FirstWord(node->text(0));
+}
+
+void TForm3::Image3MouseUp(ImageButton *picture)
+{
+    if (picture == Image3) {
+        Image3Click();
+    } else if (picture == Image4) {
+        showChapterView();
+    } else if (picture == Image5 || picture == Image6) {
+        NodeTreeView *view = !TreeView1->isHidden() ? TreeView1 : !TreeView2->isHidden() ? TreeView2 : nullptr;
+        if (!view)
+            return;
+        m_windowExpands = true;
+        if (picture == Image5)
+            view->expandAll();
+        else
+            view->collapseAll();
+        m_windowExpands = false;
+    } else if (picture == Image13) {
+        close();
+    } else if (picture == Image18) {
+        // An empty code (the lone node of a query without rows) sends nothing.
+        if (const std::optional<QString> code = HandOffCode())
+            CodeHandOff(*code);
+    }
+}
+
+void TForm3::TreeView2Click()
+{
+    const QTreeWidgetItem *node = TreeView2->selectedNode();
+    const bool openBlock = node && node->childCount() == 0 && !ExpandGuard;
+    ExpandGuard = false;
+    if (openBlock) {
+        Edit1->setText(TextBeforeColon(node->text(0)));
+        Button1->click();
+    }
+}
+
+void TForm3::TreeView2Expanding()
+{
+    if (!m_windowExpands)
+        ExpandGuard = true;
+}
+
+void TForm3::TreeView2Collapsing()
+{
+    if (!m_windowExpands)
+        ExpandGuard = true;
 }

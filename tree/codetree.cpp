@@ -1,0 +1,151 @@
+#include "tree/codetree.h"
+
+#include "db/codetext.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int MinimumKeyBytes = 2;
+// Appended to the upper bound of a range so that it takes in every longer
+// code that begins with it.
+const QString RangeTail = QStringLiteral("ZZZZZ");
+
+const QString RangeStatement = QStringLiteral(
+    "SELECT ICD10_NO, ICD10_CNAME FROM ICD10"
+    " WHERE ICD10_NO >= ? AND ICD10_NO <= ?"
+    " ORDER BY ICD10_NO");
+
+// substr rather than LIKE: the typed text stays literal (% and _ included)
+// and has no pattern length limit. The column's NOCASE ordering starts the
+// scan at the prefix.
+const QString PrefixStatement = QStringLiteral(
+    "SELECT ICD10_NO, ICD10_CNAME FROM ICD10"
+    " WHERE ICD10_NO >= ? AND substr(ICD10_NO, 1, length(?)) = ? COLLATE NOCASE"
+    " ORDER BY ICD10_NO");
+
+QString UpperAsciiLetters(QString text)
+{
+    for (QChar &c : text) {
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - u'a' + u'A');
+    }
+    return text;
+}
+
+} // namespace
+
+std::optional<CodeTreeKey> CodeTreeKeyFrom(const QString &typed)
+{
+    CodeTreeKey key;
+    key.key = StripCodeDot(UpperAsciiLetters(TrimControl(typed)));
+    if (Big5Length(key.key) < MinimumKeyBytes)
+        return std::nullopt;
+    key.range = key.key.contains(u'-');
+    if (key.range) {
+        const CodeRange bounds = SplitRange(key.key);
+        key.low = bounds.low;
+        key.high = bounds.high;
+    } else {
+        key.prefix = StripCodeDot(typed);
+    }
+    return key;
+}
+
+bool RunCodeTreeQuery(QSqlQuery &query, const CodeTreeKey &key)
+{
+    query.setForwardOnly(true);
+    if (key.range) {
+        if (!query.prepare(RangeStatement))
+            return false;
+        query.addBindValue(key.low);
+        query.addBindValue(key.high + RangeTail);
+    } else {
+        if (!query.prepare(PrefixStatement))
+            return false;
+        query.addBindValue(key.prefix);
+        query.addBindValue(key.prefix);
+        query.addBindValue(key.prefix);
+    }
+    return query.exec();
+}
+
+CodeTreeBuilder::CodeTreeBuilder()
+{
+    LevelNodes.fill(-1);
+    LevelLengths.fill(0);
+}
+
+void CodeTreeBuilder::place(int slot, const QString &code, int node)
+{
+    LevelCodes[size_t(slot)] = code;
+    LevelLengths[size_t(slot)] = Big5Length(code);
+    LevelNodes[size_t(slot)] = node;
+}
+
+void CodeTreeBuilder::addRangeTop(const QString &text)
+{
+    place(0, QString(), m_tree.addNode(text, -1));
+}
+
+void CodeTreeBuilder::addFirstRow(const QString &code, const QString &name)
+{
+    place(0, code, m_tree.addNode(code + u' ' + name, -1));
+}
+
+bool CodeTreeBuilder::addRow(const QString &code, const QString &name)
+{
+    const int length = Big5Length(code);
+    int i = m_level;
+    if (length > LevelLengths[size_t(i)]) {
+        if (i + 1 >= LevelCount)
+            return false;
+        const int node = m_tree.addNode(code + u' ' + name, LevelNodes[size_t(i)]);
+        m_level = i + 1;
+        place(m_level, code, node);
+        return true;
+    }
+    if (length < LevelLengths[size_t(i)]) {
+        for (int k = i; k >= 0; --k) {
+            if (LevelLengths[size_t(k)] == length) {
+                i = k;
+                break;
+            }
+        }
+    }
+    // A sibling after the node of level i; at the top level when it has none.
+    const int node = m_tree.addNode(code + u' ' + name, m_tree.parentOf(LevelNodes[size_t(i)]));
+    m_level = i;
+    place(i, code, node);
+    return true;
+}
+
+BuiltTree BuildCodeTree(const CodeTreeKey &key, const QStringList &outlineLines, const CodeRowSource &nextRow)
+{
+    CodeTreeBuilder builder;
+    QString code;
+    QString name;
+    if (key.range) {
+        for (const QString &line : outlineLines) {
+            if (line.contains(key.key)) {
+                builder.addRangeTop(u' ' + TrimControl(line));
+                break;
+            }
+        }
+    } else {
+        // Without rows the fields read empty: the node is a single space.
+        if (!nextRow(code, name)) {
+            code.clear();
+            name.clear();
+        }
+        builder.addFirstRow(code, name);
+    }
+    while (nextRow(code, name)) {
+        if (!builder.addRow(code, name)) {
+            BuiltTree refused;
+            refused.error = QStringLiteral("編碼層次超過 %1 層：%2").arg(CodeTreeBuilder::LevelCount).arg(code);
+            return refused;
+        }
+    }
+    return builder.take();
+}

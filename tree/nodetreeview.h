@@ -1,0 +1,36 @@
+#pragma once
+
+#include "tree/treenodes.h"
+
+#include <QPixmap>
+#include <QTreeWidget>
+
+// A tree view drawn as the tree browser shows its nodes: light yellow, the
+// node's text only, and the window's own plus and minus markers in place of
+// lines and standard buttons. It is filled in one step from a built tree.
+class NodeTreeView final : public QTreeWidget {
+    Q_OBJECT
+public:
+    explicit NodeTreeView(QWidget *parent = nullptr);
+
+    // The markers are the window's own hidden pictures.
+    void setMarkers(const QPixmap &expanded, const QPixmap &collapsed);
+
+    // Replaces every node by those of tree.
+    void setNodes(const BuiltTree &tree);
+
+    // The one selected node, or none.
+    QTreeWidgetItem *selectedNode() const;
+
+signals:
+    // Every left click in the tree, on a node, a marker or empty space.
+    void clickedAnywhere();
+
+protected:
+    void drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QPixmap m_expanded;
+    QPixmap m_collapsed;
+};

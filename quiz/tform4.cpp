@@ -1,8 +1,264 @@
 #include "quiz/tform4.h"
 
+#include "app/artwork.h"
+#include "app/imagebutton.h"
 #include "app/titles.h"
+#include "quiz/big5text.h"
+#include "quiz/labelfont.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+
+namespace {
+
+// The window's pixel table: places within the parent's client area.
+constexpr QSize ClientSize(712, 514);
+constexpr QRect Panel2Place(0, 0, 69, 514);
+constexpr QRect Image1Place(4, 4, 60, 60);
+constexpr QRect Image2Place(4, 68, 60, 60);
+constexpr QRect CheckBox1Place(24, 152, 17, 25);
+constexpr QRect Label1Place(6, 176, 56, 73);
+constexpr QRect Image13Place(4, 446, 60, 60);
+constexpr QRect Panel1Place(69, 0, 643, 514);
+// Panel1's bevel (1) and inner border (20) frame the question area.
+constexpr QRect LabelQPlace(21, 21, 601, 99);
+constexpr int AnswerRowLeft = 21;
+constexpr int AnswerRowTops[4] = {120, 198, 276, 354};
+constexpr QSize AnswerRowSize(601, 78);
+constexpr QRect ImageAPlace(9, 9, 60, 60);
+constexpr QRect LabelAPlace(78, 2, 514, 74);
+constexpr QRect Memo1Place(21, 120, 601, 373);
+
+constexpr int LabelPoints = 20;
+constexpr int MemoPoints = 16;
+const QColor Navy(0, 0, 128);
+
+QFrame *newPanel(QWidget *parent, const QRect &place)
+{
+    auto *panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(1);
+    panel->setGeometry(place);
+    return panel;
+}
+
+ImageButton *newPicture(QWidget *parent, const QRect &place, Glyph glyph, const QColor &colour)
+{
+    auto *picture = new ImageButton(parent);
+    picture->setGeometry(place);
+    picture->setPicture(ButtonPicture(glyph, colour, place.size()));
+    return picture;
+}
+
+void setNavyFont(QWidget *widget, int points)
+{
+    widget->setFont(QuizFont(points));
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, Navy);
+    palette.setColor(QPalette::Text, Navy);
+    widget->setPalette(palette);
+}
+
+QLabel *newLabel(QWidget *parent, const QRect &place)
+{
+    auto *label = new QLabel(parent);
+    label->setGeometry(place);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setNavyFont(label, LabelPoints);
+    return label;
+}
+
+// Labels break lines at LF alone.
+QString labelText(const QString &text)
+{
+    QString shown = text;
+    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return shown;
+}
+
+void setLabelText(QLabel *label, const QString &text, int points)
+{
+    label->setText(labelText(text));
+    setNavyFont(label, points);
+}
+
+} // namespace
 
 TForm4::TForm4(QWidget *parent)
-    : ModuleWindow(4, AssessmentTitle, QSize(712, 514), parent)
+    : TForm4(QCoreApplication::applicationDirPath() + QStringLiteral("/qa.txt"), std::nullopt, parent)
 {
+}
+
+TForm4::TForm4(const QString &bankPath, std::optional<std::uint32_t> seed, QWidget *parent)
+    : ModuleWindow(4, AssessmentTitle, ClientSize, parent)
+    , m_quiz(bankPath)
+    , m_seed(seed)
+{
+    setNavyFont(this, LabelPoints);
+
+    Panel2 = newPanel(this, Panel2Place);
+    Image1 = newPicture(Panel2, Image1Place, Glyph::House, ButtonColor::Blue);
+    Image2 = newPicture(Panel2, Image2Place, Glyph::BackArrow, ButtonColor::Green);
+    CheckBox1 = new QCheckBox(Panel2);
+    CheckBox1->setGeometry(CheckBox1Place);
+    Label1 = newLabel(Panel2, Label1Place);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label1->setText(QStringLiteral("全部題庫"));
+    Label1->installEventFilter(this);
+    Image13 = newPicture(Panel2, Image13Place, Glyph::Cross, ButtonColor::Red);
+
+    Panel1 = newPanel(this, Panel1Place);
+    LabelQ = newLabel(Panel1, LabelQPlace);
+
+    const Glyph digits[4] = {Glyph::Digit1, Glyph::Digit2, Glyph::Digit3, Glyph::Digit4};
+    QFrame **rows[4] = {&Panel6, &Panel4, &Panel3, &Panel5};
+    ImageButton **pictures[4] = {&ImageA1, &ImageA2, &ImageA3, &ImageA4};
+    QLabel **labels[4] = {&LabelA1, &LabelA2, &LabelA3, &LabelA4};
+    for (int i = 0; i < 4; ++i) {
+        *rows[i] = newPanel(Panel1, QRect(QPoint(AnswerRowLeft, AnswerRowTops[i]), AnswerRowSize));
+        *pictures[i] = newPicture(*rows[i], ImageAPlace, digits[i], ButtonColor::Orange);
+        *labels[i] = newLabel(*rows[i], LabelAPlace);
+    }
+
+    Memo1 = new QPlainTextEdit(Panel1);
+    Memo1->setGeometry(Memo1Place);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setNavyFont(Memo1, MemoPoints);
+    Memo1->hide();
+
+    for (ImageButton *picture : {Image1, Image2, Image13, ImageA1, ImageA2, ImageA3, ImageA4})
+        connect(picture, &ImageButton::released, this, &TForm4::Image1MouseUp);
+    connect(CheckBox1, &QCheckBox::toggled, this, &TForm4::CheckBox1Click);
+}
+
+void TForm4::FormActivate()
+{
+    if (!FirstActivation)
+        return;
+    FirstActivation = false;
+    if (m_seed)
+        m_quiz.seed(*m_seed);
+    else
+        m_quiz.seedFromClock();
+    m_quiz.bank().LoadQuestionBank();
+    m_quiz.CurrentQuestion = 1;
+    Image1Click();
+}
+
+bool TForm4::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Label1) {
+        if (event->type() == QEvent::MouseButtonPress
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            m_label1Pressed = true;
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            const bool inside = Label1->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint());
+            const bool click = m_label1Pressed && inside;
+            m_label1Pressed = false;
+            if (click)
+                Label1Click();
+            return true;
+        }
+    }
+    return ModuleWindow::eventFilter(watched, event);
+}
+
+void TForm4::Image1MouseUp(ImageButton *picture)
+{
+    if (picture == Image1)
+        Image1Click();
+    else if (picture == Image2)
+        Image2Click();
+    else if (picture == Image13)
+        close();
+    else if (picture == ImageA1)
+        RecordAnswer(QStringLiteral("A:1"));
+    else if (picture == ImageA2)
+        RecordAnswer(QStringLiteral("A:2"));
+    else if (picture == ImageA3)
+        RecordAnswer(QStringLiteral("A:3"));
+    else if (picture == ImageA4)
+        RecordAnswer(QStringLiteral("A:4"));
+}
+
+void TForm4::Image1Click()
+{
+    m_quiz.startTest(CheckBox1->isChecked());
+    ShowQuestion();
+}
+
+void TForm4::Image2Click()
+{
+    if (m_quiz.goBack())
+        ShowQuestion();
+}
+
+void TForm4::CheckBox1Click()
+{
+    Image1Click();
+}
+
+void TForm4::Label1Click()
+{
+    // The box's change starts the new test.
+    CheckBox1->toggle();
+}
+
+void TForm4::ShowQuestion()
+{
+    Memo1->hide();
+    const auto rows = answerRows();
+    for (int i = 0; i < 4; ++i) {
+        rows[size_t(i)]->move(AnswerRowLeft, AnswerRowTops[i]);
+        rows[size_t(i)]->show();
+    }
+
+    const int q = m_quiz.currentQuestionLine();
+    const QString question = m_quiz.questionLabelText();
+    LabelQ->setText(labelText(question));
+    const auto labels = answerLabels();
+    QString answers[4];
+    for (int k = 1; k <= 4; ++k) {
+        answers[k - 1] = m_quiz.bank().screenAnswerText(q, k);
+        labels[size_t(k - 1)]->setText(labelText(answers[k - 1]));
+    }
+
+    setLabelText(LabelQ, question, QuestionFontPoints(Big5Length(question)));
+    for (int k = 1; k <= 4; ++k)
+        setLabelText(labels[size_t(k - 1)], answers[k - 1], AnswerFontPoints(Big5Length(answers[k - 1])));
+}
+
+void TForm4::RecordAnswer(const QString &answer)
+{
+    switch (m_quiz.recordAnswer(answer)) {
+    case Assessment::Next::Question:
+        ShowQuestion();
+        break;
+    case Assessment::Next::Report:
+        WriteReport();
+        break;
+    case Assessment::Next::Nothing:
+        break;
+    }
+}
+
+void TForm4::WriteReport()
+{
+    Memo1->show();
+    for (QFrame *row : answerRows())
+        row->hide();
+    Memo1->clear();
+
+    const AssessmentReport report = m_quiz.report();
+    Memo1->setPlainText(labelText(report.text));
+    LabelQ->setText(report.verdictLine);
 }

@@ -98,6 +98,17 @@ void PaintGlyph(QPainter &painter, Glyph glyph, const QRectF &box)
         painter.drawPath(head);
         break;
     }
+    case Glyph::Magnifier: {
+        const qreal radius = w * 0.28;
+        const QPointF centre(x + w * 0.4, y + h * 0.4);
+        painter.drawEllipse(centre, radius, radius);
+        QPen handle = pen;
+        handle.setWidthF(pen.widthF() * 1.6);
+        painter.setPen(handle);
+        const qreal reach = radius * 0.72;
+        painter.drawLine(centre + QPointF(reach, reach), QPointF(x + w * 0.92, y + h * 0.92));
+        break;
+    }
     case Glyph::Digit1:
     case Glyph::Digit2:
     case Glyph::Digit3:

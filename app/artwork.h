@@ -15,6 +15,7 @@ enum class Glyph {
     Minus,      // collapse all
     Cross,      // close
     HandOff,    // curved arrow: send the code on
+    Magnifier,  // search
     Digit1,
     Digit2,
     Digit3,

@@ -1,8 +1,274 @@
 #include "search/tform5.h"
 
+#include "app/artwork.h"
+#include "app/codehandoff.h"
+#include "app/imagebutton.h"
+#include "app/inputmethod.h"
+#include "app/radiogroup.h"
 #include "app/titles.h"
+#include "search/rowindicator.h"
+#include "search/searchresultmodel.h"
+#include "search/searchstatement.h"
+#include "search/tform5layout.h"
+
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+
+#include <limits>
+
+namespace L = Form5Layout;
+
+namespace {
+
+const QColor navy(0, 0, 128);
+const QColor fieldPink(255, 192, 192);
+
+QFont mingFont(int pixelHeight)
+{
+    QFont font(QStringLiteral("細明體"));
+    font.setPixelSize(pixelHeight);
+    return font;
+}
+
+QFrame *panel(QWidget *parent, const QRect &geometry)
+{
+    auto *frame = new QFrame(parent);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    frame->setLineWidth(1);
+    frame->setGeometry(geometry);
+    return frame;
+}
+
+QLabel *label(QWidget *parent, const QString &text, const QRect &geometry)
+{
+    auto *label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    return label;
+}
+
+QLineEdit *field(QWidget *parent, const QRect &geometry)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setGeometry(geometry);
+    edit->setMaxLength(std::numeric_limits<int>::max());
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, fieldPink);
+    edit->setPalette(palette);
+    AskForPhoneticInput(edit);
+    return edit;
+}
+
+RadioGroup *radioGroup(QWidget *parent, const QString &caption, const QStringList &items, int columns,
+                       const QRect &geometry)
+{
+    auto *group = new RadioGroup(caption, items, columns, parent);
+    group->setGeometry(geometry);
+    return group;
+}
+
+ImageButton *picture(QWidget *parent, Glyph glyph, const QColor &colour, const QRect &geometry)
+{
+    auto *button = new ImageButton(parent);
+    button->setGeometry(geometry);
+    button->setPicture(ButtonPicture(glyph, colour, geometry.size()));
+    return button;
+}
+
+} // namespace
 
 TForm5::TForm5(QWidget *parent)
-    : ModuleWindow(5, CodeSearchTitle, QSize(712, 533), parent)
+    : ModuleWindow(5, CodeSearchTitle, L::ClientSize, parent)
 {
+    setFont(mingFont(L::WindowFontHeight));
+    QPalette palette = this->palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, navy);
+    setPalette(palette);
+
+    Panel1 = panel(this, L::Panel1);
+    Panel3 = panel(Panel1, L::Panel3);
+    Panel2 = panel(Panel1, L::Panel2);
+    buildCriteria();
+    buildGrid();
+    buildFooter();
+    setKeyboardOrder();
+    Edit2->setFocus();
+    FormCreate();
+}
+
+void TForm5::buildCriteria()
+{
+    Label2 = label(Panel3, QStringLiteral("ICD10碼"), L::Label2);
+    Edit2 = field(Panel3, L::Edit2);
+    Label1 = label(Panel3, QStringLiteral("ICD9碼"), L::Label1);
+    Edit1 = field(Panel3, L::Edit1);
+    Label3 = label(Panel3, QStringLiteral("ICD10中文名稱"), L::Label3);
+    Edit3 = field(Panel3, L::Edit3);
+    Label5 = label(Panel3, QStringLiteral("ICD9名稱"), L::Label5);
+    Edit5 = field(Panel3, L::Edit5);
+    Label4 = label(Panel3, QStringLiteral("ICD10英文名稱"), L::Label4);
+    Edit4 = field(Panel3, L::Edit4);
+
+    Image1 = picture(Panel3, Glyph::Magnifier, ButtonColor::Green, L::Image1);
+    Image13 = picture(Panel3, Glyph::Cross, ButtonColor::Red, L::Image13);
+
+    RadioGroup6 = radioGroup(Panel3, QStringLiteral("最細碼"), MostSpecificItems, L::RadioGroup6Columns,
+                             L::RadioGroup6);
+    RadioGroup1 = radioGroup(Panel3, QStringLiteral("性別專用"), SexItems, L::RadioGroup1Columns, L::RadioGroup1);
+    RadioGroup2 = radioGroup(Panel3, QStringLiteral("左右側位"), SideItems, L::RadioGroup2Columns, L::RadioGroup2);
+    RadioGroup7 = radioGroup(Panel3, QStringLiteral("慣用側"), DominantSideItems, L::RadioGroup7Columns,
+                             L::RadioGroup7);
+    RadioGroup4 = radioGroup(Panel3, QStringLiteral("身體部位"), BodyPartItems, L::RadioGroup4Columns,
+                             L::RadioGroup4);
+    RadioGroup5 = radioGroup(Panel3, QStringLiteral("傷病類別"), InjuryKindItems, L::RadioGroup5Columns,
+                             L::RadioGroup5);
+    RadioGroup5->setItemFont(mingFont(L::RadioGroup5ItemFontHeight));
+    RadioGroup3 = radioGroup(Panel3, QStringLiteral("照護病程"), CareEpisodeItems, L::RadioGroup3Columns,
+                             L::RadioGroup3);
+}
+
+void TForm5::buildGrid()
+{
+    ADOQuery1 = new SearchResultModel(this);
+    DBGrid1 = new QTableView(Panel1);
+    DBGrid1->setGeometry(L::DBGrid1);
+    m_indicator = new RowIndicator(DBGrid1);
+    DBGrid1->setVerticalHeader(m_indicator);
+    DBGrid1->setModel(ADOQuery1);
+    DBGrid1->setFont(mingFont(L::GridCellFontHeight));
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setTabKeyNavigation(true);
+    DBGrid1->setShowGrid(true);
+    DBGrid1->setWordWrap(false);
+    DBGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    QHeaderView *titles = DBGrid1->horizontalHeader();
+    titles->setFont(mingFont(L::GridTitleFontHeight));
+    titles->setSectionsMovable(true);
+    titles->setSectionResizeMode(QHeaderView::Interactive);
+    titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    titles->setHighlightSections(false);
+    titles->setStretchLastSection(false);
+    const int charWidth = QFontMetrics(DBGrid1->font()).horizontalAdvance(u'0');
+    const int columnChars[] = {L::CodeColumnChars, L::ChineseColumnChars, L::EnglishColumnChars};
+    for (int column = 0; column < 3; ++column)
+        DBGrid1->setColumnWidth(column, columnChars[column] * charWidth + 4);
+    m_indicator->setDefaultSectionSize(QFontMetrics(DBGrid1->font()).height() + 4);
+
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { showCurrentRow(); });
+    connect(ADOQuery1, &QAbstractItemModel::modelReset, this, [this] { showCurrentRow(); });
+}
+
+void TForm5::buildFooter()
+{
+    DBText1 = label(Panel2, {}, L::DBText1);
+    DBText2 = label(Panel2, {}, L::DBText2);
+    DBText3 = label(Panel2, {}, L::DBText3);
+    for (QLabel *text : {DBText1, DBText2, DBText3})
+        text->setTextFormat(Qt::PlainText); // names hold "<" and "&"
+    QFont english(QStringLiteral("Times New Roman"));
+    english.setStyleHint(QFont::Serif);
+    english.setPixelSize(L::DBText3FontHeight);
+    DBText3->setFont(english);
+    Image18 = picture(Panel2, Glyph::HandOff, ButtonColor::Red, L::Image18);
+
+    for (ImageButton *button : {Image1, Image13, Image18})
+        connect(button, &ImageButton::released, this, &TForm5::Image13MouseUp);
+}
+
+void TForm5::setKeyboardOrder()
+{
+    QList<QWidget *> order{Edit2, Edit1, Edit3, Edit5, Edit4};
+    for (RadioGroup *group : {RadioGroup1, RadioGroup2, RadioGroup3, RadioGroup4, RadioGroup5, RadioGroup6,
+                              RadioGroup7}) {
+        for (QRadioButton *button : group->buttons())
+            order << button;
+    }
+    order << DBGrid1;
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+    // The window sees every key before the control with the focus.
+    for (QWidget *control : std::as_const(order))
+        control->installEventFilter(this);
+}
+
+void TForm5::FormCreate()
+{
+    if (!FindConsultationWindow())
+        Image18->hide();
+}
+
+bool TForm5::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            FormKeyPress(QChar(13));
+    }
+    return ModuleWindow::eventFilter(watched, event); // the control still gets the key
+}
+
+void TForm5::FormKeyPress(QChar key)
+{
+    if (key == QChar(13))
+        Button1Click();
+}
+
+void TForm5::Image13MouseUp(ImageButton *picture)
+{
+    if (picture == Image1) {
+        Button1Click();
+    } else if (picture == Image13) {
+        close();
+    } else if (picture == Image18) {
+        const QString code = ADOQuery1->text(DBGrid1->currentIndex().row(), QStringLiteral("ICD10_NO"));
+        if (!code.isEmpty())
+            CodeHandOff(code);
+    }
+}
+
+SearchCriteria TForm5::criteria() const
+{
+    SearchCriteria c;
+    c.Edit2 = Edit2->text();
+    c.Edit3 = Edit3->text();
+    c.Edit4 = Edit4->text();
+    c.Edit1 = Edit1->text();
+    c.Edit5 = Edit5->text();
+    c.RadioGroup1 = RadioGroup1->itemIndex();
+    c.RadioGroup2 = RadioGroup2->itemIndex();
+    c.RadioGroup7 = RadioGroup7->itemIndex();
+    c.RadioGroup4 = RadioGroup4->itemIndex();
+    c.RadioGroup5 = RadioGroup5->itemIndex();
+    c.RadioGroup6 = RadioGroup6->itemIndex();
+    c.RadioGroup3 = RadioGroup3->itemIndex();
+    return c;
+}
+
+void TForm5::Button1Click()
+{
+    ADOQuery1->close();
+    const SearchStatement statement = ComposeSearch(criteria(), ADOQuery2);
+    if (statement.isEmpty())
+        return;
+    ADOQuery1->open(ExecuteSearch(statement));
+    if (ADOQuery1->rowCount() > 0)
+        DBGrid1->setCurrentIndex(ADOQuery1->index(0, 0));
+}
+
+void TForm5::showCurrentRow()
+{
+    const int row = DBGrid1->currentIndex().row();
+    m_indicator->setCurrentRow(row);
+    DBText1->setText(ADOQuery1->text(row, QStringLiteral("ICD10_NO")));
+    DBText2->setText(ADOQuery1->text(row, QStringLiteral("ICD10_CNAME")));
+    DBText3->setText(ADOQuery1->text(row, QStringLiteral("ICD10_ENAME")));
 }

@@ -1,0 +1,7 @@
+#include "app/inputmethod.h"
+
+// Platforms without a known way to switch input methods.
+
+void RequestPhoneticInputMethod()
+{
+}

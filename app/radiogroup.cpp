@@ -1,0 +1,75 @@
+#include "app/radiogroup.h"
+
+#include <QButtonGroup>
+#include <QEvent>
+#include <QRadioButton>
+
+RadioGroup::RadioGroup(const QString &caption, const QStringList &items, int columns, QWidget *parent)
+    : QGroupBox(caption, parent)
+    , m_columns(std::max(1, columns))
+    , m_group(new QButtonGroup(this))
+{
+    for (int i = 0; i < items.size(); ++i) {
+        auto *button = new QRadioButton(items.at(i), this);
+        m_group->addButton(button, i);
+        m_buttons << button;
+    }
+    if (!m_buttons.isEmpty())
+        m_buttons.first()->setChecked(true);
+    for (int i = 1; i < m_buttons.size(); ++i)
+        setTabOrder(m_buttons.at(i - 1), m_buttons.at(i));
+    connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked)
+            emit itemIndexChanged(id);
+    });
+    arrangeButtons();
+}
+
+int RadioGroup::itemIndex() const
+{
+    return m_group->checkedId();
+}
+
+void RadioGroup::setItemIndex(int index)
+{
+    if (index >= 0 && index < m_buttons.size())
+        m_buttons.at(index)->setChecked(true);
+}
+
+void RadioGroup::setItemFont(const QFont &font)
+{
+    for (QRadioButton *button : std::as_const(m_buttons))
+        button->setFont(font);
+}
+
+void RadioGroup::resizeEvent(QResizeEvent *event)
+{
+    QGroupBox::resizeEvent(event);
+    arrangeButtons();
+}
+
+void RadioGroup::changeEvent(QEvent *event)
+{
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        arrangeButtons();
+}
+
+// The classic layout of a radio group: the rows share the height below the
+// caption evenly, the columns share the width less a margin of 5 on each side.
+void RadioGroup::arrangeButtons()
+{
+    if (m_buttons.isEmpty())
+        return;
+    const int count = int(m_buttons.size());
+    const int perColumn = (count + m_columns - 1) / m_columns;
+    const int captionHeight = fontMetrics().height();
+    const int buttonWidth = (width() - 10) / m_columns;
+    const int free = height() - captionHeight - 5;
+    const int buttonHeight = std::max(1, free / perColumn);
+    const int top = captionHeight + 1 + (free % perColumn) / 2;
+    for (int i = 0; i < count; ++i) {
+        const int left = (i / perColumn) * buttonWidth + 8;
+        m_buttons.at(i)->setGeometry(left, (i % perColumn) * buttonHeight + top, buttonWidth, buttonHeight);
+    }
+}

@@ -1,0 +1,17 @@
+#include "search/likepattern.h"
+
+std::optional<QString> EngineLikePattern(const QString &pattern)
+{
+    if (pattern.contains(QChar(0)))
+        return std::nullopt;
+    QString folded;
+    folded.reserve(pattern.size());
+    for (const QChar c : pattern) {
+        if (c == u'%' && folded.endsWith(u'%'))
+            continue;
+        folded.append(c);
+    }
+    if (folded.toUtf8().size() > EnginePatternLimit)
+        return std::nullopt;
+    return folded;
+}

@@ -1,0 +1,255 @@
+#include "search/searchstatement.h"
+
+#include "app/programerror.h"
+#include "db/codedatabase.h"
+#include "db/codetext.h"
+#include "search/codelists.h"
+#include "search/likepattern.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace {
+
+const QString andLine = QStringLiteral("AND");
+
+const QString mappingByCode = QStringLiteral("SELECT * FROM CM WHERE ICD9_NO LIKE ? ORDER BY ICD10_NO");
+const QString icd9ByName = QStringLiteral("SELECT ICD9_NO FROM ICD9 WHERE %1 OR %2");
+// A code list can run to hundreds of thousands of codes: it travels as one
+// JSON array, as the engine binds at most 32,766 values in one statement.
+const QString mappingByCodes =
+    QStringLiteral("SELECT * FROM CM WHERE ICD9_NO IN (SELECT value FROM json_each(?)) ORDER BY ICD10_NO");
+const QString inCodeList = QStringLiteral("(ICD10_NO IN (SELECT value FROM json_each(?)))");
+
+// "field LIKE ?" for the pattern, or a condition that holds for no row when
+// the engine cannot take the pattern (it could match no stored text).
+SqlCondition likeCondition(const QString &field, const QString &pattern)
+{
+    const std::optional<QString> enginePattern = EngineLikePattern(pattern);
+    if (!enginePattern)
+        return {QStringLiteral("0"), {}};
+    return {field + QStringLiteral(" LIKE ?"), {*enginePattern}};
+}
+
+QString jsonList(const QStringList &texts)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(texts)).toJson(QJsonDocument::Compact));
+}
+
+void run(QSqlQuery &query, const SqlCondition &statement, SearchStatement &record)
+{
+    query = QSqlQuery(CodeDatabase());
+    query.setForwardOnly(true);
+    record.lookups.push_back(statement);
+    if (!query.prepare(statement.text))
+        RaiseError(query.lastError().text());
+    for (const QVariant &value : statement.values)
+        query.addBindValue(value);
+    if (!query.exec())
+        RaiseError(query.lastError().text());
+}
+
+QStringList columnValues(QSqlQuery &query, const QString &column)
+{
+    const int field = query.record().indexOf(column);
+    QStringList values;
+    while (query.next())
+        values << query.value(field).toString();
+    if (query.lastError().isValid())
+        RaiseError(query.lastError().text());
+    return values;
+}
+
+// The ICD-10 codes mapped from the ICD-9 codes that begin with the typed code.
+QStringList mappedFromCode(const QString &text, QSqlQuery &ADOQuery2, SearchStatement &record)
+{
+    const std::optional<QString> pattern = EngineLikePattern(InsertCodeDot(text) + u'%');
+    if (!pattern)
+        return {};
+    run(ADOQuery2, {mappingByCode, {*pattern}}, record);
+    return MappedCodeList(columnValues(ADOQuery2, QStringLiteral("ICD10_NO")));
+}
+
+// The ICD-10 codes mapped from the ICD-9 codes whose English or Chinese
+// name holds every typed word.
+QStringList mappedFromName(const QString &text, QSqlQuery &ADOQuery2, SearchStatement &record)
+{
+    const std::optional<SqlCondition> english = WordsCondition(QStringLiteral("ICD9_NAME"), text);
+    const std::optional<SqlCondition> chinese = WordsCondition(QStringLiteral("ICD9_NAME2"), text);
+    if (!english || !chinese)
+        return {};
+    run(ADOQuery2, {icd9ByName.arg(english->text, chinese->text), english->values + chinese->values}, record);
+    const QStringList icd9Codes = columnValues(ADOQuery2, QStringLiteral("ICD9_NO"));
+    if (icd9Codes.isEmpty())
+        return {};
+    run(ADOQuery2, {mappingByCodes, {jsonList(icd9Codes)}}, record);
+    return MappedCodeList(columnValues(ADOQuery2, QStringLiteral("ICD10_NO")));
+}
+
+class Composer final {
+public:
+    explicit Composer(SearchStatement &statement)
+        : m_statement(statement)
+    {
+    }
+
+    void line(const QString &text, const QVariantList &values = {})
+    {
+        m_statement.lines << text;
+        m_statement.values << values;
+    }
+    void condition(const SqlCondition &c) { line(c.text, c.values); }
+    void closeCriterion() { line(andLine); }
+
+    void codeList(const std::vector<CodeListEntry> &entries)
+    {
+        line(QStringLiteral("("));
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const CodeListEntry &entry = entries[i];
+            const QString joint = i + 1 < entries.size() ? QStringLiteral(" OR ") : QStringLiteral("  ");
+            if (entry.isRange())
+                line(QStringLiteral("(ICD10_NO >= ? AND ICD10_NO <= ?)") + joint,
+                     {entry.low, entry.high + QStringLiteral("ZZZZZ")});
+            else
+                line(QStringLiteral("(ICD10_NO LIKE ?)") + joint, {entry.low + u'%'});
+        }
+        line(QStringLiteral(")"));
+        closeCriterion();
+    }
+
+    void nameContains(const QString &word)
+    {
+        line(QStringLiteral("(ICD10_CNAME LIKE ?)"), {u'%' + word + u'%'});
+        closeCriterion();
+    }
+
+    void codeIn(const QStringList &codes)
+    {
+        if (codes.isEmpty())
+            return;
+        line(inCodeList, {jsonList(codes)});
+        closeCriterion();
+    }
+
+private:
+    SearchStatement &m_statement;
+};
+
+QString itemText(const QStringList &items, int index)
+{
+    return index > 0 && index < items.size() ? items.at(index) : QString();
+}
+
+} // namespace
+
+std::optional<SqlCondition> WordsCondition(const QString &field, const QString &text)
+{
+    SqlCondition group;
+    QStringList parts;
+    int position = 1;
+    QString word;
+    while (NextWord(text, u' ', position, word)) {
+        const SqlCondition one = likeCondition(field, u'%' + word + u'%');
+        parts << one.text;
+        group.values << one.values;
+    }
+    if (parts.isEmpty())
+        return std::nullopt;
+    group.text = u'(' + parts.join(QStringLiteral(" AND ")) + u')';
+    return group;
+}
+
+SearchStatement ComposeSearch(const SearchCriteria &c, QSqlQuery &ADOQuery2)
+{
+    SearchStatement statement;
+    Composer compose(statement);
+    compose.line(SearchFirstLine);
+
+    if (!c.Edit2.isEmpty()) {
+        const SqlCondition code = likeCondition(QStringLiteral("ICD10_NO"), StripCodeDot(c.Edit2) + u'%');
+        compose.line(u'(' + code.text + u')', code.values);
+        compose.closeCriterion();
+    }
+    const std::pair<const QString *, QString> nameFields[] = {
+        {&c.Edit3, QStringLiteral("ICD10_CNAME")},
+        {&c.Edit4, QStringLiteral("ICD10_ENAME")},
+    };
+    for (const auto &[text, field] : nameFields) {
+        if (text->isEmpty())
+            continue;
+        if (const std::optional<SqlCondition> words = WordsCondition(field, *text)) {
+            compose.line(u'(' + words->text + u')', words->values);
+            compose.closeCriterion();
+        }
+    }
+    if (!c.Edit1.isEmpty())
+        compose.codeIn(mappedFromCode(c.Edit1, ADOQuery2, statement));
+    if (!c.Edit5.isEmpty())
+        compose.codeIn(mappedFromName(c.Edit5, ADOQuery2, statement));
+
+    if (c.RadioGroup1 == 1)
+        compose.codeList(MaleCodeList());
+    else if (c.RadioGroup1 == 2)
+        compose.codeList(FemaleCodeList());
+
+    if (c.RadioGroup2 == 1)
+        compose.nameContains(QStringLiteral("左"));
+    else if (c.RadioGroup2 == 2)
+        compose.nameContains(QStringLiteral("右"));
+
+    // The side asked for is the dominant one when it is the dominant hand's.
+    if ((c.RadioGroup2 == 1 || c.RadioGroup2 == 2) && (c.RadioGroup7 == 1 || c.RadioGroup7 == 2)) {
+        if (c.RadioGroup2 == c.RadioGroup7)
+            compose.line(QStringLiteral("(ICD10_CNAME LIKE ? AND ICD10_CNAME NOT LIKE ?)"),
+                         {QStringLiteral("%優勢側%"), QStringLiteral("%非優勢側%")});
+        else
+            compose.line(QStringLiteral("(ICD10_CNAME LIKE ? )"), {QStringLiteral("%非優勢側%")});
+        compose.closeCriterion();
+    }
+
+    if (c.RadioGroup2 == 3) {
+        compose.line(QStringLiteral("(ICD10_CNAME LIKE ? OR ICD10_CNAME LIKE ?)"),
+                     {QStringLiteral("%雙側%"), QStringLiteral("%兩側%")});
+        compose.closeCriterion();
+    }
+
+    if (const QString part = itemText(BodyPartItems, c.RadioGroup4); !part.isEmpty())
+        compose.nameContains(part);
+    if (const QString kind = itemText(InjuryKindItems, c.RadioGroup5); !kind.isEmpty())
+        compose.nameContains(kind);
+
+    if (c.RadioGroup6 == 1) {
+        compose.line(QStringLiteral("(ICD10_FLAG=?)"), {QStringLiteral("Y")});
+        compose.closeCriterion();
+    }
+
+    // The name ends with the episode's word and the code with its letter.
+    static const std::pair<const char16_t *, const char16_t *> episodes[] = {
+        {u"%初期照護", u"%A"}, {u"%後續照護", u"%D"}, {u"%後遺症", u"%S"}};
+    if (c.RadioGroup3 >= 1 && c.RadioGroup3 <= 3) {
+        const auto &[name, code] = episodes[c.RadioGroup3 - 1];
+        compose.line(QStringLiteral("(ICD10_CNAME LIKE ? AND ICD10_NO LIKE ?)"),
+                     {QString::fromUtf16(name), QString::fromUtf16(code)});
+        compose.closeCriterion();
+    }
+
+    if (statement.lines.last() == andLine)
+        statement.lines.removeLast();
+    if (!statement.isEmpty())
+        statement.lines << QStringLiteral("ORDER BY ICD10_NO");
+    return statement;
+}
+
+QSqlQuery ExecuteSearch(const SearchStatement &statement)
+{
+    QSqlQuery query(CodeDatabase());
+    if (!query.prepare(statement.text()))
+        RaiseError(query.lastError().text());
+    for (const QVariant &value : statement.values)
+        query.addBindValue(value);
+    if (!query.exec())
+        RaiseError(query.lastError().text());
+    return query;
+}

@@ -1,8 +1,295 @@
 #include "chapters/tform2.h"
 
+#include "app/artwork.h"
+#include "app/codehandoff.h"
+#include "app/imagebutton.h"
 #include "app/titles.h"
+#include "chapters/chapterartwork.h"
+#include "chapters/chapteroutline.h"
+#include "chapters/codebar.h"
+
+#include <QFrame>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace {
+
+// The window's pixel table.
+namespace Layout {
+const QSize client(711, 523);
+const QRect panel2(0, 0, 69, 523);
+const QRect home(4, 4, 60, 60);         // Image1
+const QRect back(4, 68, 60, 60);        // Image2
+const QRect closeBox(4, 446, 60, 60);   // Image13
+const QRect panel1(69, 0, 314, 523);
+const QRect scrollBox(1, 1, 312, 521);  // ScrollBox1 inside Panel1
+const QSize tile(140, 43);              // Image4
+const QSize bar(280, 30);               // Image3, Image5, Image6, Image7
+constexpr int tileColumn2 = 148;
+constexpr int tileRowPitch = 47;
+constexpr int listLeft = 4;
+constexpr int rowPitch = 32;            // bar height plus 2
+constexpr int slotLeft = 390;           // Image8 to Image12
+constexpr int sendLeft = 672;           // Image14 to Image18
+constexpr int slotTop = 10;
+constexpr int slotPitch = 34;
+const QSize send(30, 30);
+constexpr int wheelStep = 8;
+
+QPoint tilePosition(int n)
+{
+    return QPoint(n % 2 == 1 ? listLeft : tileColumn2, tileRowPitch * ((n - 1) / 2));
+}
+} // namespace Layout
+
+ImageButton *newPicture(QWidget *parent, const QRect &geometry, const QPixmap &picture)
+{
+    auto *button = new ImageButton(parent);
+    button->setGeometry(geometry);
+    button->setPicture(picture);
+    return button;
+}
+
+} // namespace
 
 TForm2::TForm2(QWidget *parent)
-    : ModuleWindow(2, ChapterBrowserTitle, QSize(711, 523), parent)
+    : ModuleWindow(2, ChapterBrowserTitle, Layout::client, parent)
 {
+    Image3 = BarPicture(BarStyle::MostSpecific, Layout::bar);
+    Image4 = ChapterTilePicture(Layout::tile);
+    Image5 = BarPicture(BarStyle::Path, Layout::bar);
+    Image6 = BarPicture(BarStyle::Plain, Layout::bar);
+    Image7 = BarPicture(BarStyle::Chapter, Layout::bar);
+    m_selected = SelectedCodes(Image6);
+
+    Panel2 = new QFrame(this);
+    Panel2->setGeometry(Layout::panel2);
+    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Image1 = newPicture(Panel2, Layout::home, ButtonPicture(Glyph::House, ButtonColor::Blue, Layout::home.size()));
+    Image2 = newPicture(Panel2, Layout::back, ButtonPicture(Glyph::BackArrow, ButtonColor::Green, Layout::back.size()));
+    Image13 = newPicture(Panel2, Layout::closeBox,
+                         ButtonPicture(Glyph::Cross, ButtonColor::Red, Layout::closeBox.size()));
+
+    Panel1 = new QFrame(this);
+    Panel1->setGeometry(Layout::panel1);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    ScrollBox1 = new QScrollArea(Panel1);
+    ScrollBox1->setGeometry(Layout::scrollBox);
+    ScrollBox1->setWidgetResizable(false);
+    ScrollBox1->verticalScrollBar()->setSingleStep(Layout::wheelStep);
+    m_listContent = new QWidget;
+    ScrollBox1->setWidget(m_listContent);
+    ScrollBox1->viewport()->installEventFilter(this);
+
+    const QPixmap sendArrow = ButtonPicture(Glyph::HandOff, ButtonColor::Red, Layout::send);
+    for (int k = 1; k <= SlotCount; ++k) {
+        const int y = Layout::slotTop + Layout::slotPitch * (k - 1);
+        m_slotPictures[size_t(k - 1)] = newPicture(this, QRect(QPoint(Layout::slotLeft, y), Layout::bar), Image6);
+        m_sendPictures[size_t(k - 1)] = newPicture(this, QRect(QPoint(Layout::sendLeft, y), Layout::send), sendArrow);
+    }
+
+    FormCreate();
+
+    for (ImageButton *picture : findChildren<ImageButton *>())
+        connect(picture, &ImageButton::released, this, &TForm2::Image1MouseUp);
+}
+
+TForm2::~TForm2() = default;
+
+void TForm2::FormCreate()
+{
+    if (!FindConsultationWindow())
+        for (ImageButton *send : m_sendPictures)
+            send->hide();
+
+    m_outline = ChapterOutline();
+
+    for (int n = 1; n <= TileCount; ++n)
+        ChapterTiles[size_t(n - 1)].picture
+            = newPicture(m_listContent, QRect(Layout::tilePosition(n), Layout::tile), Image4);
+    for (int k = 1; k <= PathBarCount; ++k) {
+        PathBar &bar = PathBars[size_t(k - 1)];
+        bar.bar = Image5;
+        bar.picture = newPicture(m_listContent, QRect(QPoint(Layout::listLeft, (k - 1) * Layout::rowPitch), Layout::bar),
+                                 Image5);
+        bar.picture->hide();
+    }
+    m_codeEntries = std::make_unique<CodeEntries>(m_listContent, m_outline, Image6, Image3);
+
+    const QList<OutlineNode> chapters = ChapterList(m_outline);
+    for (int n = 1; n <= TileCount && n <= chapters.size(); ++n) {
+        ChapterTile &tile = ChapterTiles[size_t(n - 1)];
+        tile.title = chapters[n - 1].title;
+        tile.code = chapters[n - 1].range;
+        QPixmap face = Image4.copy();
+        DrawTextRuns(face, ChapterTileRuns(Layout::tile, n, tile.code, tile.title));
+        tile.picture->setPicture(face);
+    }
+    listChanged();
+}
+
+void TForm2::Image1MouseUp(ImageButton *picture)
+{
+    const auto send = std::find(m_sendPictures.begin(), m_sendPictures.end(), picture);
+    if (send != m_sendPictures.end()) {
+        CodeHandOff(m_selected.CodeToSend(int(send - m_sendPictures.begin()) + 1));
+    } else if (picture == Image13) {
+        close();
+    } else if (picture == Image1) {
+        Image1Click();
+    } else if (picture == Image2) {
+        Image2Click();
+    } else {
+        for (int n = 1; n <= TileCount; ++n)
+            if (ChapterTiles[size_t(n - 1)].picture == picture)
+                Image4Click(n);
+        for (int k = 1; k <= PathBarCount; ++k)
+            if (PathBars[size_t(k - 1)].picture == picture)
+                Image5Click(k);
+        if (const int n = m_codeEntries->indexOf(picture))
+            Image6Click(n);
+    }
+    const auto slot = std::find(m_slotPictures.begin(), m_slotPictures.end(), picture);
+    if (slot != m_slotPictures.end()) {
+        m_selected.Remove(int(slot - m_slotPictures.begin()) + 1);
+        showSlots();
+    }
+}
+
+void TForm2::Image4Click(int n)
+{
+    const ChapterTile &tile = ChapterTiles[size_t(n - 1)];
+    for (ChapterTile &each : ChapterTiles)
+        each.picture->hide();
+    PathDepth = 1;
+    PathBar &bar = PathBars[0];
+    bar.code = tile.code;
+    bar.depth = 1;
+    bar.title = tile.title;
+    bar.bar = Image7.copy();
+    DrawTextRuns(bar.bar, ChapterBarRuns(Layout::bar, n, tile.title, tile.code));
+    bar.picture->setPicture(bar.bar);
+    bar.picture->show();
+    Image5Click(1);
+}
+
+void TForm2::Image5Click(int k)
+{
+    PathDepth = PathBars[size_t(k - 1)].depth;
+    for (int i = k + 1; i <= PathBarCount; ++i)
+        PathBars[size_t(i - 1)].picture->hide();
+    listChildren(PathBars[size_t(k - 1)].code);
+}
+
+void TForm2::Image6Click(int n)
+{
+    const CodeEntries::Entry &entry = m_codeEntries->entry(n);
+    if (entry.flag == QLatin1String("Y")) {
+        m_selected.Add(entry.code, entry.bar);
+        showSlots();
+        return;
+    }
+    // The data needs at most 9 levels; a deeper descent has nowhere to go.
+    if (PathDepth == PathBarCount)
+        return;
+    const QString code = entry.code;
+    const QString name = entry.name;
+    m_codeEntries->HideAll();
+    ++PathDepth;
+    PathBar &bar = PathBars[size_t(PathDepth - 1)];
+    bar.depth = PathDepth;
+    bar.title = name;
+    bar.code = code;
+    bar.picture->show();
+    drawPathBar(bar, Image5);
+    const CodeEntries::Listing listing = listChildren(code);
+    if (listing.source == CodeEntries::Source::Database)
+        drawPathBar(bar, listing.count == 0 ? Image3 : Image5);
+}
+
+void TForm2::Image2Click()
+{
+    if (PathDepth == 0)
+        return;
+    m_codeEntries->HideAll();
+    --PathDepth;
+    for (int i = PathDepth + 1; i <= PathBarCount; ++i)
+        PathBars[size_t(i - 1)].picture->hide();
+    if (PathDepth == 0)
+        showTiles();
+    else
+        Image5Click(PathDepth);
+}
+
+void TForm2::Image1Click()
+{
+    PathDepth = 0;
+    m_codeEntries->HideAll();
+    for (PathBar &bar : PathBars)
+        bar.picture->hide();
+    showTiles();
+}
+
+void TForm2::ScrollBox1MouseWheel(int delta)
+{
+    ScrollBox1->verticalScrollBar()->triggerAction(delta < 0 ? QAbstractSlider::SliderSingleStepAdd
+                                                             : QAbstractSlider::SliderSingleStepSub);
+}
+
+bool TForm2::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ScrollBox1->viewport() && event->type() == QEvent::Wheel) {
+        const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+        if (delta != 0)
+            ScrollBox1MouseWheel(delta);
+        return true;
+    }
+    return ModuleWindow::eventFilter(watched, event);
+}
+
+CodeEntries::Listing TForm2::listChildren(const QString &code)
+{
+    // A failed statement still leaves the entries read so far in view.
+    struct Refresh {
+        TForm2 *window;
+        ~Refresh() { window->listChanged(); }
+    } refresh{this};
+    return m_codeEntries->ListChildren(code, PathDepth);
+}
+
+void TForm2::drawPathBar(PathBar &bar, const QPixmap &background)
+{
+    bar.bar = background.copy();
+    DrawCodeBar(bar.bar, bar.code, bar.title, QStringLiteral("N"));
+    bar.picture->setPicture(bar.bar);
+}
+
+void TForm2::showTiles()
+{
+    for (ChapterTile &tile : ChapterTiles)
+        tile.picture->show();
+    listChanged();
+}
+
+void TForm2::showSlots()
+{
+    for (int k = 1; k <= SlotCount; ++k)
+        m_slotPictures[size_t(k - 1)]->setPicture(m_selected.slot(k).picture);
+}
+
+// The list's extent follows what it shows, and every new page starts at its
+// top.
+void TForm2::listChanged()
+{
+    int bottom = 0;
+    int right = 0;
+    for (const QWidget *child : m_listContent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child->isHidden())
+            continue;
+        bottom = std::max(bottom, child->geometry().bottom() + 1);
+        right = std::max(right, child->geometry().right() + 1);
+    }
+    m_listContent->resize(right, bottom);
+    ScrollBox1->verticalScrollBar()->setValue(0);
 }

@@ -1,0 +1,355 @@
+#include "app/imagebutton.h"
+#include "app/programerror.h"
+#include "tests/support/testsupport.h"
+#include "tree/nodetreeview.h"
+#include "tree/tform3.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidgetItemIterator>
+
+namespace {
+
+const QByteArray Codes = R"sql(
+INSERT INTO ICD10 VALUES ('A00', '霍亂', 'Cholera', 'N');
+INSERT INTO ICD10 VALUES ('A000', '霍亂甲', 'Cholera a', 'Y');
+INSERT INTO ICD10 VALUES ('A001', '霍亂乙', 'Cholera b', 'Y');
+INSERT INTO ICD10 VALUES ('A01', '傷寒', 'Typhoid', 'N');
+INSERT INTO ICD10 VALUES ('A010', '傷寒甲', 'Typhoid a', 'N');
+INSERT INTO ICD10 VALUES ('A0100', '傷寒甲一', 'Typhoid a1', 'Y');
+INSERT INTO ICD10 VALUES ('A09', '腸炎', 'Enteritis', 'Y');
+INSERT INTO ICD10 VALUES ('A15', '肺結核', 'Tuberculosis', 'N');
+)sql";
+
+void Activate(TForm3 &form)
+{
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+}
+
+void Release(ImageButton *picture)
+{
+    QTest::mouseClick(picture, Qt::LeftButton);
+}
+
+QTreeWidgetItem *Find(QTreeWidget *view, const QString &text)
+{
+    for (QTreeWidgetItemIterator it(view); *it; ++it) {
+        if ((*it)->text(0) == text)
+            return *it;
+    }
+    return nullptr;
+}
+
+void ClickText(QTreeWidget *view, QTreeWidgetItem *item)
+{
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(item).center());
+}
+
+void ClickMarker(QTreeWidget *view, QTreeWidgetItem *item)
+{
+    const QRect box = view->visualItemRect(item);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(box.left() - 12, box.center().y()));
+}
+
+// Every node's text with its depth in dots, and a "+" for the expanded.
+QStringList Shown(QTreeWidget *view)
+{
+    QStringList lines;
+    for (QTreeWidgetItemIterator it(view); *it; ++it) {
+        int depth = 0;
+        for (QTreeWidgetItem *up = (*it)->parent(); up; up = up->parent())
+            ++depth;
+        lines << QString(depth, u'.') + ((*it)->isExpanded() ? "+" : "") + (*it)->text(0);
+    }
+    return lines;
+}
+
+QStringList AllExpanded(QTreeWidget *view, bool expanded)
+{
+    QStringList wrong;
+    for (QTreeWidgetItemIterator it(view); *it; ++it) {
+        if ((*it)->childCount() > 0 && (*it)->isExpanded() != expanded)
+            wrong << (*it)->text(0);
+    }
+    return wrong;
+}
+
+bool ChapterView(const TForm3 &form)
+{
+    return !form.TreeView2->isHidden() && form.TreeView1->isHidden() && form.Image4->isHidden();
+}
+
+bool CodeView(const TForm3 &form)
+{
+    return form.TreeView2->isHidden() && !form.TreeView1->isHidden() && !form.Image4->isHidden();
+}
+
+} // namespace
+
+class TestTForm3 final : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void opensOnTheChapterTree();
+    void keepsItsTreesWhenReopened();
+    void opensTheCodeTreeOfAClickedBlock();
+    void markerClicksOnlyExpand();
+    void expandsAndCollapsesEverything();
+    void goesBackOrRebuilds();
+    void refusesShortKeys();
+    void handsOffOnlyTheSelectedCodeInFocus();
+    void takesAnyTypedText_data();
+    void takesAnyTypedText();
+};
+
+void TestTForm3::initTestCase()
+{
+    QVERIFY(OpenFixtureDatabase(Codes));
+}
+
+void TestTForm3::opensOnTheChapterTree()
+{
+    TForm3 form;
+    QVERIFY(form.TreeView2->topLevelItemCount() == 0);
+    Activate(form);
+    QVERIFY(!form.FirstActivation);
+    QVERIFY(ChapterView(form));
+    QCOMPARE(form.TreeView2->topLevelItemCount(), 1);
+    QTreeWidgetItem *root = form.TreeView2->topLevelItem(0);
+    QCOMPARE(root->text(0), QStringLiteral("ICD-10-CM"));
+    QVERIFY(root->isExpanded());
+    QCOMPARE(root->childCount(), 22);
+    QCOMPARE(root->child(0)->text(0), QStringLiteral("A00-B99:傳染病、寄生蟲"));
+    QVERIFY(!root->child(0)->isExpanded());
+    QCOMPARE(root->child(0)->child(0)->text(0), QStringLiteral(" A00-A99:傳染病"));
+    QVERIFY(!form.ExpandGuard);
+}
+
+void TestTForm3::keepsItsTreesWhenReopened()
+{
+    TForm3 form;
+    Activate(form);
+    QTreeWidgetItem *chapter = form.TreeView2->topLevelItem(0)->child(3);
+    ClickMarker(form.TreeView2, chapter);
+    ClickText(form.TreeView2, chapter);
+    const QStringList before = Shown(form.TreeView2);
+    form.close();
+    QVERIFY(form.isHidden());
+    Activate(form);
+    QCOMPARE(Shown(form.TreeView2), before);
+    QVERIFY(form.TreeView2->topLevelItem(0)->child(3)->isSelected());
+}
+
+void TestTForm3::opensTheCodeTreeOfAClickedBlock()
+{
+    TForm3 form;
+    Activate(form);
+    QTreeWidgetItem *chapter = form.TreeView2->topLevelItem(0)->child(0);
+    ClickMarker(form.TreeView2, chapter);
+    ClickMarker(form.TreeView2, chapter->child(0));
+    QTreeWidgetItem *block = Find(form.TreeView2, QStringLiteral("  A00-A09:腸道傳染病"));
+    QVERIFY(block);
+    QVERIFY(!form.ExpandGuard);
+    ClickText(form.TreeView2, block);
+
+    QCOMPARE(form.Edit1->text(), QStringLiteral("A00-A09"));
+    QVERIFY(CodeView(form));
+    QCOMPARE(Shown(form.TreeView1), QStringList({
+        "+ A00-A09:腸道傳染病",
+        ".A00 霍亂", "..A000 霍亂甲", "..A001 霍亂乙",
+        ".A01 傷寒", "..A010 傷寒甲", "...A0100 傷寒甲一",
+        ".A09 腸炎",
+    }));
+}
+
+void TestTForm3::markerClicksOnlyExpand()
+{
+    TForm3 form;
+    Activate(form);
+    QTreeWidgetItem *chapter = form.TreeView2->topLevelItem(0)->child(0);
+    ClickMarker(form.TreeView2, chapter);
+    QVERIFY(chapter->isExpanded());
+    ClickText(form.TreeView2, chapter);
+    QVERIFY(chapter->isSelected());
+    ClickMarker(form.TreeView2, chapter);
+    QVERIFY(!chapter->isExpanded());
+    QVERIFY(ChapterView(form));
+    QVERIFY(form.Edit1->text().isEmpty());
+
+    // An expansion from the keyboard sets the guard: the next click on a
+    // leaf only clears it.
+    ClickMarker(form.TreeView2, chapter);
+    ClickMarker(form.TreeView2, chapter->child(0));
+    QTreeWidgetItem *block = chapter->child(0)->child(0);
+    form.TreeView2->setCurrentItem(chapter->child(1));
+    QTest::keyClick(form.TreeView2, Qt::Key_Right);
+    QVERIFY(chapter->child(1)->isExpanded());
+    QVERIFY(form.ExpandGuard);
+    ClickText(form.TreeView2, block);
+    QVERIFY(ChapterView(form));
+    QVERIFY(!form.ExpandGuard);
+    ClickText(form.TreeView2, block);
+    QVERIFY(CodeView(form));
+}
+
+void TestTForm3::expandsAndCollapsesEverything()
+{
+    TForm3 form;
+    Activate(form);
+    Release(form.Image5);
+    QVERIFY(AllExpanded(form.TreeView2, true).isEmpty());
+    QVERIFY(!form.ExpandGuard);
+    Release(form.Image6);
+    QVERIFY(AllExpanded(form.TreeView2, false).isEmpty());
+    QVERIFY(!form.ExpandGuard);
+
+    form.Edit1->setText(QStringLiteral("a0"));
+    form.Button1->click();
+    QVERIFY(CodeView(form));
+    QCOMPARE(form.TreeView1->topLevelItemCount(), 3);
+    QVERIFY(form.TreeView1->topLevelItem(0)->isExpanded());
+    QVERIFY(!form.TreeView1->topLevelItem(1)->isExpanded());
+    Release(form.Image5);
+    QVERIFY(AllExpanded(form.TreeView1, true).isEmpty());
+    QVERIFY(AllExpanded(form.TreeView2, false).isEmpty());
+    Release(form.Image6);
+    QVERIFY(AllExpanded(form.TreeView1, false).isEmpty());
+    // Collapsed deep down too: opening a node shows only its children.
+    form.TreeView1->topLevelItem(1)->setExpanded(true);
+    QVERIFY(!form.TreeView1->topLevelItem(1)->child(0)->isExpanded());
+}
+
+void TestTForm3::goesBackOrRebuilds()
+{
+    TForm3 form;
+    Activate(form);
+    QTreeWidgetItem *chapter = form.TreeView2->topLevelItem(0)->child(5);
+    ClickMarker(form.TreeView2, chapter);
+    ClickText(form.TreeView2, chapter->child(2));
+    const QStringList left = Shown(form.TreeView2);
+
+    form.Edit1->setText(QStringLiteral("A01"));
+    form.Button1->click();
+    QVERIFY(CodeView(form));
+    Release(form.Image4);
+    QVERIFY(ChapterView(form));
+    QCOMPARE(Shown(form.TreeView2), left);
+    QVERIFY(form.TreeView2->topLevelItem(0)->child(5)->child(2)->isSelected());
+    QCOMPARE(form.TreeView1->topLevelItemCount(), 1);
+
+    form.Edit1->setText(QStringLiteral("A01"));
+    form.Button1->click();
+    Release(form.Image3);
+    QVERIFY(ChapterView(form));
+    const QStringList rebuilt = Shown(form.TreeView2);
+    QCOMPARE(rebuilt.size(), left.size());
+    QCOMPARE(rebuilt.filter(QStringLiteral("+")).size(), 1);
+    QVERIFY(form.TreeView2->selectedItems().isEmpty());
+}
+
+void TestTForm3::refusesShortKeys()
+{
+    TForm3 form;
+    Activate(form);
+    CapturedMessages captured;
+    const QStringList chapterTree = Shown(form.TreeView2);
+    for (const QString &typed : {QStringLiteral(" a "), QString(), QStringLiteral("-")}) {
+        form.Edit1->setText(typed);
+        QTest::mouseClick(form.Button1, Qt::LeftButton);
+    }
+    QCOMPARE(captured.messages, QStringList(3, QStringLiteral("至少要兩碼才可以查詢")));
+    QVERIFY(ChapterView(form));
+    QCOMPARE(Shown(form.TreeView2), chapterTree);
+    QCOMPARE(form.TreeView1->topLevelItemCount(), 0);
+
+    form.Edit1->setText(QStringLiteral("A01"));
+    form.Button1->click();
+    form.Edit1->setText(QStringLiteral("A"));
+    form.Button1->click();
+    QVERIFY(CodeView(form));
+    QCOMPARE(form.TreeView1->topLevelItem(0)->text(0), QStringLiteral("A01 傷寒"));
+
+    // Enter in the box builds nothing.
+    form.Edit1->setText(QStringLiteral("A00"));
+    QTest::keyClick(form.Edit1, Qt::Key_Return);
+    QCOMPARE(form.TreeView1->topLevelItem(0)->text(0), QStringLiteral("A01 傷寒"));
+}
+
+void TestTForm3::handsOffOnlyTheSelectedCodeInFocus()
+{
+    TForm3 form;
+    Activate(form);
+    form.Edit1->setText(QStringLiteral("A00-A09"));
+    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QVERIFY(!form.HandOffCode());
+
+    QTreeWidgetItem *code = form.TreeView1->topLevelItem(0)->child(0);
+    ClickText(form.TreeView1, code);
+    QVERIFY(form.TreeView1->hasFocus());
+    QCOMPARE(form.HandOffCode(), std::optional<QString>(QStringLiteral("A00")));
+    ClickText(form.TreeView1, form.TreeView1->topLevelItem(0));
+    QCOMPARE(form.HandOffCode(), std::optional<QString>(QStringLiteral("A00-A09:腸道傳染病")));
+
+    form.Edit1->setFocus();
+    QVERIFY(!form.HandOffCode());
+    form.TreeView1->setFocus();
+    form.TreeView1->clearSelection();
+    QVERIFY(!form.HandOffCode());
+
+    // A query without rows leaves one node of a single space: no code.
+    form.Edit1->setText(QStringLiteral("Q9"));
+    form.Button1->click();
+    ClickText(form.TreeView1, form.TreeView1->topLevelItem(0));
+    QCOMPARE(form.HandOffCode(), std::optional<QString>(QString()));
+    Release(form.Image18);
+
+    // A leaf clicked in the chapter tree builds the code tree without
+    // handing the focus to it.
+    Release(form.Image4);
+    QTreeWidgetItem *chapter = form.TreeView2->topLevelItem(0)->child(0);
+    ClickMarker(form.TreeView2, chapter);
+    ClickMarker(form.TreeView2, chapter->child(0));
+    ClickText(form.TreeView2, chapter->child(0)->child(0));
+    QVERIFY(CodeView(form));
+    QVERIFY(!form.TreeView1->hasFocus());
+}
+
+void TestTForm3::takesAnyTypedText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("topNodes");
+    QTest::newRow("quote") << "A0'" << 1;
+    QTest::newRow("double quotes") << "\"A0\"" << 1;
+    QTest::newRow("percent") << "%%" << 1;
+    QTest::newRow("underscore") << "A_" << 1;
+    QTest::newRow("two hyphens") << "--" << 0;
+    QTest::newRow("10,000 characters") << QString(10000, u'A') << 1;
+    QTest::newRow("10,000 characters, range") << QString(9998, u'A') + "-A" << 0;
+    QTest::newRow("Chinese") << "霍亂" << 1;
+    QTest::newRow("Chinese range") << "霍-亂" << 0;
+}
+
+void TestTForm3::takesAnyTypedText()
+{
+    QFETCH(QString, typed);
+    TForm3 form;
+    Activate(form);
+    CapturedMessages captured;
+    form.Edit1->setText(typed);
+    try {
+        form.Button1->click();
+    } catch (const ProgramError &error) {
+        QFAIL(qPrintable(error.message()));
+    }
+    QVERIFY(captured.messages.isEmpty());
+    QVERIFY(CodeView(form));
+    QTEST(int(form.TreeView1->topLevelItemCount()), "topNodes");
+    if (form.TreeView1->topLevelItemCount() == 1 && form.TreeView1->topLevelItem(0)->childCount() == 0)
+        QCOMPARE(form.TreeView1->topLevelItem(0)->text(0), QStringLiteral(" "));
+}
+
+QTEST_MAIN(TestTForm3)
+#include "test_tform3.moc"

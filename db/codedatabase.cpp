@@ -1,5 +1,8 @@
 #include "db/codedatabase.h"
 
+#include "db/accessreader.h"
+#include "db/schema.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -63,6 +66,39 @@ DatabaseOpenResult failure(const QString &message)
     return {false, message};
 }
 
+// Opens the shared connection on the file; empty when it is usable, or what
+// is wrong. The connection's handles end here, before a failure removes it.
+QString openConnection(const QString &path, bool access)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    if (!access) {
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open())
+            return db.lastError().text();
+    } else {
+        // An Access file is copied once into memory; the program then reads
+        // the copy exactly as it reads an SQLite file.
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        if (!db.open())
+            return db.lastError().text();
+        for (const QString &statement : CodeDatabaseSchema().split(u';', Qt::SkipEmptyParts)) {
+            if (statement.trimmed().isEmpty())
+                continue;
+            QSqlQuery create(db);
+            if (!create.exec(statement))
+                return create.lastError().text();
+        }
+        const QString loadError = LoadAccessCodeTables(path, db);
+        if (!loadError.isEmpty())
+            return loadError;
+    }
+    QSqlQuery readOnly(db);
+    if (!readOnly.exec(QStringLiteral("PRAGMA query_only = 1")))
+        return readOnly.lastError().text();
+    return missingStructure(db);
+}
+
 } // namespace
 
 DatabaseOpenResult OpenCodeDatabase(const QString &path)
@@ -78,24 +114,13 @@ DatabaseOpenResult OpenCodeDatabase(const QString &path)
     const QByteArray head = file.read(32);
     file.close();
 
-    switch (fileKind(head)) {
-    case FileKind::SQLite:
-        break;
-    case FileKind::Access:
-        return failure(QStringLiteral("%1 是 Access 資料庫檔案,本程式目前只讀取 SQLite 資料庫").arg(path));
-    case FileKind::Other:
+    const FileKind kind = fileKind(head);
+    if (kind == FileKind::Other)
         return failure(QStringLiteral("%1 不是 SQLite 或 Access 資料庫檔案").arg(path));
-    }
 
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    db.setDatabaseName(path);
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    if (!db.open())
-        return failure(db.lastError().text());
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA query_only = 1"));
-    const QString missing = missingStructure(db);
-    if (!missing.isEmpty())
-        return failure(missing);
+    const QString error = openConnection(path, kind == FileKind::Access);
+    if (!error.isEmpty())
+        return failure(error);
     return {true, {}};
 }
 

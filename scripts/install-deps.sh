@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6svg6-dev
   qt6-5compat-dev qt6-translations-l10n
   # databases: the SQLite C API, Access files, xlsx files
-  libsqlite3-dev sqlite3 libmdb3 mdbtools mdbtools-dev libzip-dev
+  libsqlite3-dev sqlite3 libmdb3 mdbtools mdbtools-dev libzip-dev libcsv-dev
   # the consultation-window hand-off on X11
   libx11-dev
   # fonts named by the windows

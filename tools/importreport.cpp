@@ -4,7 +4,10 @@ QString ImportReport::text() const
 {
     QStringList lines;
     lines << QStringLiteral("Sources: %1").arg(sources.join(QStringLiteral(", ")));
-    lines << QStringLiteral("ICD10 rows: %1").arg(icd10Codes.size());
+    lines << QStringLiteral("ICD10 rows: %1 (valid for claims Y: %2, N: %3)")
+                 .arg(icd10Rows)
+                 .arg(icd10Valid)
+                 .arg(icd10Rows - icd10Valid);
     QStringList lengths;
     for (auto it = icd10ByLength.cbegin(); it != icd10ByLength.cend(); ++it)
         lengths << QStringLiteral("%1 chars: %2").arg(it.key()).arg(it.value());
@@ -13,19 +16,25 @@ QString ImportReport::text() const
                  .arg(icd10WithoutChinese)
                  .arg(icd10WithoutEnglish);
     lines << QStringLiteral("ICD9 rows: %1 (without a Chinese name: %2, without an English name: %3)")
-                 .arg(icd9Codes.size())
+                 .arg(icd9Rows)
                  .arg(icd9WithoutChinese)
                  .arg(icd9WithoutEnglish);
-    int missingTargets = 0;
-    for (const QString &target : mappingTargets) {
-        if (!icd10Codes.contains(target))
-            ++missingTargets;
-    }
-    lines << QStringLiteral("CM rows: %1 (distinct ICD-10 targets not in ICD10: %2)")
+    QString examples;
+    if (!missingTargets.isEmpty())
+        examples = QStringLiteral(", e.g. %1").arg(missingTargets.mid(0, 5).join(QStringLiteral(", ")));
+    lines << QStringLiteral("CM rows: %1 (rows whose target is not in ICD10: %2, distinct targets: %3%4; "
+                            "ICD-9 codes not in ICD9: %5)")
                  .arg(mappingRows)
-                 .arg(missingTargets);
+                 .arg(mappingRowsWithoutTarget)
+                 .arg(missingTargets.size())
+                 .arg(examples)
+                 .arg(mappingIcd9NotInIcd9);
     lines << QStringLiteral("Duplicates dropped: %1").arg(duplicatesDropped);
     lines << QStringLiteral("Codes normalised: %1").arg(codesNormalised);
+    if (withdrawnRows > 0)
+        lines << QStringLiteral("Rows marked deleted, left out: %1").arg(withdrawnRows);
+    if (noMapRows > 0)
+        lines << QStringLiteral("Mapping rows that map to nothing (NoDx), left out: %1").arg(noMapRows);
     return lines.join(u'\n');
 }
 

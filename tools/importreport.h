@@ -1,26 +1,29 @@
 #pragma once
 
 #include <QMap>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 // What a build of the code database took in, for the validation report.
 struct ImportReport {
-    QSet<QString> icd10Codes;
-    QSet<QString> icd9Codes;
-    QSet<QString> mappingPairs;
+    QStringList sources;
+    int icd10Rows = 0;
+    int icd10Valid = 0;
     QMap<int, int> icd10ByLength;
     int icd10WithoutChinese = 0;
     int icd10WithoutEnglish = 0;
+    int icd9Rows = 0;
     int icd9WithoutChinese = 0;
     int icd9WithoutEnglish = 0;
     int mappingRows = 0;
-    QSet<QString> mappingTargets;
+    int mappingRowsWithoutTarget = 0;
+    QStringList missingTargets; // distinct, sorted
+    int mappingIcd9NotInIcd9 = 0;
     int duplicatesDropped = 0;
     int codesNormalised = 0;
-    QStringList sources;
+    int withdrawnRows = 0;
+    int noMapRows = 0;
 
     QString text() const;
 };

@@ -1,8 +1,8 @@
 // icd9db: builds the program's code database (icd9.mdb, SQLite) from
 // public source files.
 
+#include "tools/databasebuild.h"
 #include "tools/databasewriter.h"
-#include "tools/tsvimport.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -14,8 +14,16 @@ namespace {
 void usage()
 {
     std::fputs("usage:\n"
-               "  icd9db build OUT.mdb [--icd10 FILE.tsv] [--icd9 FILE.tsv] [--map FILE.tsv] [--edition TEXT]\n"
-               "  icd9db sql OUT.mdb SCRIPT.sql\n",
+               "  icd9db build OUT.mdb [--icd10 FILE] [--icd9 FILE] [--map FILE] [--access FILE.mdb]\n"
+               "                       [--edition TEXT]\n"
+               "  icd9db sql OUT.mdb SCRIPT.sql\n"
+               "\n"
+               "  --icd10   NHIA ICD-10-CM table (.xlsx, or .csv in UTF-8 or Big5) or our .tsv\n"
+               "  --icd9    CMS ICD-9-CM titles (CMS32_DESC_LONG_DX.txt) or our .tsv\n"
+               "  --map     CMS GEM (2018_I9gem.txt) or our .tsv\n"
+               "  --access  an Access icd9.mdb with the tables ICD10, ICD9 and CM\n"
+               "  --edition the ICD-10-CM edition shown in the program's caption, e.g. 2023年中文版\n"
+               "Each option may be repeated; the first file that gives a code decides its row.\n",
                stderr);
 }
 
@@ -29,40 +37,37 @@ int build(const QStringList &args)
 {
     if (args.isEmpty())
         return usage(), 2;
-    const QString out = args[0];
-    QString icd10, icd9, map, edition;
+    BuildRequest request;
+    request.output = args[0];
     for (int i = 1; i < args.size(); ++i) {
         const QString &option = args[i];
         if (i + 1 >= args.size())
             return usage(), 2;
         const QString value = args[++i];
         if (option == u"--icd10")
-            icd10 = value;
+            request.inputs.append({BuildInput::Kind::Icd10, value});
         else if (option == u"--icd9")
-            icd9 = value;
+            request.inputs.append({BuildInput::Kind::Icd9, value});
         else if (option == u"--map")
-            map = value;
+            request.inputs.append({BuildInput::Kind::Mapping, value});
+        else if (option == u"--access")
+            request.inputs.append({BuildInput::Kind::Access, value});
         else if (option == u"--edition")
-            edition = value;
+            request.edition = value;
         else
             return usage(), 2;
     }
-    DatabaseWriter writer(out);
-    ImportReport report;
-    writer.begin();
-    const auto step = [&](const QString &path, auto import) {
-        if (path.isEmpty())
-            return;
-        import(path, writer, report, showProgress);
-        std::fputs("\n", stderr);
-    };
-    step(icd10, ImportIcd10Tsv);
-    step(icd9, ImportIcd9Tsv);
-    step(map, ImportMappingTsv);
-    if (!icd10.isEmpty())
-        writer.addSource(QStringLiteral("ICD10"), icd10.section(u'/', -1), edition, QString());
-    writer.finish();
-    QTextStream(stdout) << report.text() << '\n';
+    if (request.inputs.isEmpty())
+        return usage(), 2;
+    QString lastFile;
+    const ImportReport report = BuildCodeDatabase(request, [&](const QString &file, qint64 lines) {
+        if (!lastFile.isEmpty() && file != lastFile)
+            std::fputs("\n", stderr);
+        lastFile = file;
+        showProgress(file, lines);
+    });
+    std::fputs("\n", stderr);
+    QTextStream(stdout) << "Built " << request.output << "\n" << report.text() << '\n';
     return 0;
 }
 

@@ -2,18 +2,13 @@
 
 #include "tools/importreport.h"
 
-class DatabaseWriter;
+class CodeTables;
 
 // The tab-separated reference formats: UTF-8, one header line, then
 //   ICD-10-CM: code, Chinese name, English name, valid (Y/N)
 //   ICD-9-CM:  code, English name, Chinese name
 //   mapping:   ICD-9 code, ICD-10-CM code
 // Each throws InputError on a file it cannot read or understand.
-void ImportIcd10Tsv(const QString &path, DatabaseWriter &writer, ImportReport &report, const Progress &progress);
-void ImportIcd9Tsv(const QString &path, DatabaseWriter &writer, ImportReport &report, const Progress &progress);
-void ImportMappingTsv(const QString &path, DatabaseWriter &writer, ImportReport &report, const Progress &progress);
-
-// Normal forms of the database: ICD-10-CM without a dot, upper case,
-// trimmed; ICD-9-CM with the dot after the third character when longer.
-QString NormalIcd10Code(const QString &code);
-QString NormalIcd9Code(const QString &code);
+void ImportIcd10Tsv(const QString &path, CodeTables &tables, const Progress &progress);
+void ImportIcd9Tsv(const QString &path, CodeTables &tables, const Progress &progress);
+void ImportMappingTsv(const QString &path, CodeTables &tables, const Progress &progress);

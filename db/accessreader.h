@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+// One row of an Access table while it is being read: the values of the
+// columns asked for, as UTF-8 text in the form the mdbtools export prints
+// them. The views are valid only inside the row callback.
+class AccessRow final {
+public:
+    qsizetype size() const { return qsizetype(m_values.size()); }
+    bool isNull(qsizetype column) const { return m_values[size_t(column)].isNull(); }
+    QByteArrayView value(qsizetype column) const { return m_values[size_t(column)]; }
+    QString text(qsizetype column) const { return QString::fromUtf8(value(column)); }
+
+private:
+    friend class AccessFile;
+    std::vector<QByteArrayView> m_values;
+};
+
+// An Access (Jet 3 or Jet 4) database file, read through libmdb. Only reads.
+class AccessFile final {
+public:
+    explicit AccessFile(const QString &path);
+    ~AccessFile();
+    AccessFile(const AccessFile &) = delete;
+    AccessFile &operator=(const AccessFile &) = delete;
+
+    bool isOpen() const { return m_mdb != nullptr; }
+    // Why the file did not open, or why the last read failed.
+    QString error() const { return m_error; }
+
+    // The user tables, in catalogue order.
+    QStringList tables() const;
+    // The columns of a table (names as stored); empty when there is no such table.
+    QStringList columns(const QString &table) const;
+
+    // Calls row for every row of the table with the named columns (letter
+    // case ignored), in that order. False, with error() set, when the table
+    // or a column is missing.
+    using RowFunction = std::function<void(const AccessRow &)>;
+    bool readRows(const QString &table, const QStringList &columnNames, const RowFunction &row);
+
+private:
+    QString tableName(const QString &table) const;
+
+    void *m_mdb = nullptr; // MdbHandle
+    QString m_error;
+};
+
+// What an Access file lacks of the tables ICD10, ICD9 and CM and the
+// columns the program reads; empty when nothing.
+QString MissingCodeTables(const AccessFile &file);
+
+// Copies the code tables of an Access file (ICD10, ICD9, CM, and SOURCES
+// when present) into an open SQLite connection that already has the
+// program's schema. Empty on success, otherwise what is missing or wrong.
+QString LoadAccessCodeTables(const QString &path, QSqlDatabase &db);

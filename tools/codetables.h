@@ -1,0 +1,56 @@
+#pragma once
+
+#include "tools/importreport.h"
+
+#include <QHash>
+#include <QSet>
+#include <QList>
+#include <QString>
+
+class DatabaseWriter;
+
+// The rows of a database being built, gathered from every source in the
+// order the sources are given. The first source of a code decides its row;
+// a later source of the same code only fills in a name the row lacks, and
+// counts as a duplicate dropped. Codes arrive in normal form.
+class CodeTables final {
+public:
+    void addIcd10(const QString &code, const QString &chineseName, const QString &englishName, bool valid);
+    void addIcd9(const QString &code, const QString &englishName, const QString &chineseName);
+    void addMapping(const QString &icd9, const QString &icd10);
+    void addSource(const QString &kind, const QString &name, const QString &edition, const QString &date);
+    // A code that had to be changed into its normal form.
+    void countNormalised() { ++m_normalised; }
+    // A row a source marks as withdrawn, left out.
+    void countWithdrawn() { ++m_withdrawn; }
+    // A mapping row that says the code maps to nothing, left out.
+    void countNoMap() { ++m_noMap; }
+
+    qsizetype icd10Count() const { return m_icd10.size(); }
+
+    void write(DatabaseWriter &writer) const;
+    ImportReport report() const;
+
+private:
+    struct Icd10Row {
+        QString code, chinese, english;
+        bool valid;
+    };
+    struct Icd9Row {
+        QString code, english, chinese;
+    };
+    struct SourceRow {
+        QString kind, name, edition, date;
+    };
+    QList<Icd10Row> m_icd10;
+    QHash<QString, qsizetype> m_icd10Index;
+    QList<Icd9Row> m_icd9;
+    QHash<QString, qsizetype> m_icd9Index;
+    QList<QPair<QString, QString>> m_mapping;
+    QSet<QPair<QString, QString>> m_mappingPairs;
+    QList<SourceRow> m_sources;
+    int m_duplicates = 0;
+    int m_normalised = 0;
+    int m_withdrawn = 0;
+    int m_noMap = 0;
+};

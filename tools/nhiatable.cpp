@@ -1,0 +1,169 @@
+#include "tools/nhiatable.h"
+
+#include "tools/codeforms.h"
+#include "tools/codetables.h"
+#include "tools/csvreader.h"
+#include "tools/xlsxreader.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+
+namespace {
+
+// Rows searched for the header before the file is taken for something else.
+constexpr int headerSearchRows = 20;
+
+struct Columns {
+    int code = -1, use = -1, english = -1, chinese = -1, status = -1, date = -1;
+    bool complete() const { return code >= 0 && use >= 0 && english >= 0 && chinese >= 0; }
+};
+
+Columns headerColumns(const QStringList &cells)
+{
+    Columns found;
+    const auto take = [](int &slot, int column) {
+        if (slot < 0)
+            slot = column;
+    };
+    for (int i = 0; i < cells.size(); ++i) {
+        QString h = cells[i].toUpper();
+        h.remove(u' ');
+        h.remove(u'\n');
+        h.remove(u'\r');
+        if (h.isEmpty())
+            continue;
+        if (h.contains(u"英文") || h.contains(u"ENGLISH"))
+            take(found.english, i);
+        else if (h.contains(u"中文") || h.contains(u"CHINESE"))
+            take(found.chinese, i);
+        else if (h == u"USE" || h.startsWith(u"USE("))
+            take(found.use, i);
+        else if (h.contains(u"狀態") || h.contains(u"STATUS"))
+            take(found.status, i);
+        else if (h.contains(u"日期") || h.contains(u"DATE"))
+            take(found.date, i);
+        else if (h.contains(u"代碼") || h.contains(u"CODE") || h.startsWith(u"ICD"))
+            take(found.code, i);
+    }
+    return found;
+}
+
+// Takes the rows of the table one by one: first the header, then codes.
+class TableRows final {
+public:
+    TableRows(const QString &path, const QString &where, CodeTables &tables)
+        : m_path(path)
+        , m_where(where)
+        , m_tables(tables)
+    {
+    }
+
+    void operator()(const QStringList &cells, qint64 line)
+    {
+        bool blank = true;
+        for (const QString &cell : cells)
+            blank = blank && cell.trimmed().isEmpty();
+        if (blank)
+            return;
+        if (!m_columns.complete()) {
+            m_columns = headerColumns(cells);
+            if (!m_columns.complete() && ++m_rowsBeforeHeader >= headerSearchRows)
+                fail(line, QStringLiteral("no header row naming the columns code, USE, English name and Chinese name"));
+            return;
+        }
+        const auto cell = [&](int column) { return column < cells.size() ? cells[column] : QString(); };
+        const int last = std::max({m_columns.code, m_columns.use, m_columns.english, m_columns.chinese});
+        if (cells.size() <= last)
+            fail(line, QStringLiteral("the row has %1 columns, the header %2").arg(cells.size()).arg(last + 1));
+        const QString raw = cell(m_columns.code);
+        const QString code = NormalIcd10Code(raw);
+        if (!IsIcd10Code(code))
+            fail(line, QStringLiteral("'%1' is not an ICD-10-CM code").arg(raw));
+        const QString status = cell(m_columns.status).toUpper();
+        if (status.contains(u"刪除") || status.contains(u"DELETE")) {
+            m_tables.countWithdrawn();
+            return;
+        }
+        const QString use = cell(m_columns.use).trimmed().toUpper();
+        bool valid = false;
+        if (use == u"1" || use == u"1.0" || use == u"Y")
+            valid = true;
+        else if (!use.isEmpty() && use != u"0" && use != u"N")
+            fail(line, QStringLiteral("USE must be 1 or 0, not '%1'").arg(use));
+        if (Icd10CodeChanged(raw, code))
+            m_tables.countNormalised();
+        const QString date = cell(m_columns.date).trimmed();
+        if (date > m_latestDate)
+            m_latestDate = date;
+        m_tables.addIcd10(code, cell(m_columns.chinese).simplified(), cell(m_columns.english).simplified(), valid);
+        ++m_rows;
+    }
+
+    void finish(const QString &edition)
+    {
+        if (!m_columns.complete())
+            fail(0, QStringLiteral("no header row naming the columns code, USE, English name and Chinese name"));
+        if (m_rows == 0)
+            fail(0, QStringLiteral("the table has a header but no codes"));
+        m_tables.addSource(QStringLiteral("ICD10"), QFileInfo(m_path).fileName(), edition, m_latestDate);
+    }
+
+private:
+    [[noreturn]] void fail(qint64 line, const QString &message) const
+    {
+        throw InputError{m_path, line, m_where.isEmpty() ? message : m_where + QStringLiteral(": ") + message};
+    }
+
+    QString m_path;
+    QString m_where;
+    CodeTables &m_tables;
+    Columns m_columns;
+    int m_rowsBeforeHeader = 0;
+    qint64 m_rows = 0;
+    QString m_latestDate;
+};
+
+QString simpleName(const QString &name)
+{
+    QString s = name.toUpper();
+    s.remove(QRegularExpression(QStringLiteral("[^0-9A-Z]")));
+    return s;
+}
+
+} // namespace
+
+QString Icd10SheetName(const QStringList &sheetNames)
+{
+    for (const QString &name : sheetNames) {
+        if (simpleName(name) == u"ICD10CM")
+            return name;
+    }
+    for (const QString &name : sheetNames) {
+        const QString s = simpleName(name);
+        if (s.contains(u"10CM") && !s.contains(u"PCS"))
+            return name;
+    }
+    return sheetNames.size() == 1 ? sheetNames.first() : QString();
+}
+
+void ImportIcd10Workbook(const QString &path, const QString &edition, CodeTables &tables, const Progress &progress)
+{
+    const XlsxWorkbook workbook(path);
+    const QString sheet = Icd10SheetName(workbook.sheetNames());
+    if (sheet.isEmpty())
+        throw InputError{path, 0,
+                         QStringLiteral("no sheet of ICD-10-CM codes among the sheets: %1")
+                             .arg(workbook.sheetNames().join(QStringLiteral(", ")))};
+    TableRows rows(path, QStringLiteral("sheet '%1'").arg(sheet), tables);
+    workbook.readSheet(sheet, progress, [&](const QStringList &cells, qint64 line) { rows(cells, line); });
+    rows.finish(edition);
+}
+
+void ImportIcd10Csv(const QString &path, const QString &edition, CodeTables &tables, const Progress &progress)
+{
+    const TextInput input(path, TextInput::Legacy::Big5);
+    TableRows rows(path, QString(), tables);
+    ReadCsvRows(input, progress, [&](const QStringList &cells, qint64 line) { rows(cells, line); });
+    rows.finish(edition);
+}

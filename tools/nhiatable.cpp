@@ -72,7 +72,7 @@ public:
                 fail(line, QStringLiteral("no header row naming the columns code, USE, English name and Chinese name"));
             return;
         }
-        const auto cell = [&](int column) { return column < cells.size() ? cells[column] : QString(); };
+        const auto cell = [&](int column) { return column >= 0 && column < cells.size() ? cells[column] : QString(); };
         const int last = std::max({m_columns.code, m_columns.use, m_columns.english, m_columns.chinese});
         if (cells.size() <= last)
             fail(line, QStringLiteral("the row has %1 columns, the header %2").arg(cells.size()).arg(last + 1));

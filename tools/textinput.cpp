@@ -20,7 +20,7 @@ TextInput::TextInput(const QString &path, Legacy legacy)
         return;
     }
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)utf8.decode(m_bytes);
+    const QString decoded = utf8(m_bytes);
     m_utf8 = !utf8.hasError();
 }
 

@@ -1,0 +1,161 @@
+#include "db/codedatabase.h"
+#include "search/searchstatement.h"
+#include "tests/support/testsupport.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QTest>
+
+Q_DECLARE_METATYPE(SearchCriteria)
+
+namespace {
+
+QVariant single(const QString &sql)
+{
+    QSqlQuery query(CodeDatabase());
+    if (!query.exec(sql) || !query.next())
+        return {};
+    return query.value(0);
+}
+
+QStringList rowsOf(QSqlQuery &query)
+{
+    QStringList rows;
+    while (query.next()) {
+        QStringList values;
+        for (int i = 0; i < query.record().count(); ++i)
+            values << query.value(i).toString();
+        rows << values.join(u'\x1f');
+    }
+    return rows;
+}
+
+// The statement with its bound values written in as SQL literals, for a
+// shell that takes no bound values.
+QString inlined(const SearchStatement &statement)
+{
+    QString text = statement.text();
+    qsizetype at = 0;
+    for (const QVariant &value : statement.values) {
+        at = text.indexOf(u'?', at);
+        QString literal = value.toString();
+        literal.replace(u'\'', QStringLiteral("''"));
+        literal = u'\'' + literal + u'\'';
+        text.replace(at, 1, literal);
+        at += literal.size();
+    }
+    return text;
+}
+
+QStringList shellRows(const QString &database, const QString &sql)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sqlite3"), {"-batch", "-noheader", "-separator", "\x1f", "-newline", "\x1e",
+                                            "-readonly", database, sql});
+    if (!shell.waitForFinished(60000) || shell.exitCode() != 0)
+        return {QStringLiteral("sqlite3 failed: ") + QString::fromUtf8(shell.readAllStandardError())};
+    QStringList rows = QString::fromUtf8(shell.readAllStandardOutput()).split(u'\x1e');
+    if (!rows.isEmpty() && rows.last().isEmpty())
+        rows.removeLast();
+    return rows;
+}
+
+} // namespace
+
+class TestFullBuild final : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { CloseCodeDatabase(); }
+    void holdsTheWholeTable();
+    void icd9CodeSearchFindsTheMappingOfAnECode();
+    void searchesGiveWhatTheShellGives_data();
+    void searchesGiveWhatTheShellGives();
+};
+
+void TestFullBuild::init()
+{
+    if (FullDatabasePath().isEmpty())
+        QSKIP("the reference data was not there at build time");
+    const DatabaseOpenResult opened = OpenCodeDatabase(FullDatabasePath());
+    QVERIFY2(opened.ok, qPrintable(opened.error));
+}
+
+void TestFullBuild::holdsTheWholeTable()
+{
+    QCOMPARE(single("SELECT COUNT(*) FROM ICD10").toInt(), 96802);
+    for (int length = 3; length <= 7; ++length)
+        QVERIFY2(single(QStringLiteral("SELECT COUNT(*) FROM ICD10 WHERE LENGTH(ICD10_NO) = %1").arg(length)).toInt() > 0,
+                 qPrintable(QStringLiteral("no code of length %1").arg(length)));
+    QCOMPARE(single("SELECT COUNT(*) FROM ICD10 WHERE ICD10_CNAME IS NULL OR ICD10_CNAME = ''").toInt(), 0);
+    QCOMPARE(single("SELECT COUNT(*) FROM ICD10 WHERE ICD10_FLAG NOT IN ('Y', 'N')").toInt(), 0);
+    QCOMPARE(single("SELECT COUNT(*) FROM ICD10 WHERE ICD10_NO LIKE '%.%'").toInt(), 0);
+    QCOMPARE(single("SELECT COUNT(*) FROM ICD9 WHERE LENGTH(ICD9_NO) > 3 AND SUBSTR(ICD9_NO, 4, 1) <> '.'").toInt(), 0);
+    QCOMPARE(CodeDatabaseEdition(), QStringLiteral("2023年中文版"));
+}
+
+void TestFullBuild::icd9CodeSearchFindsTheMappingOfAnECode()
+{
+    // E888 (other and unspecified fall) as the NHIA mapping file gives it.
+    QFile mapping(QStringLiteral(ICD_SHARED_DATA "/icd9_to_icd10cm_nhia.tsv"));
+    QVERIFY(mapping.open(QIODevice::ReadOnly));
+    QSet<QString> targets;
+    while (!mapping.atEnd()) {
+        const QList<QByteArray> fields = mapping.readLine().trimmed().split('\t');
+        if (fields.size() == 2 && fields[0] == "E888")
+            targets.insert(QString::fromLatin1(fields[1]));
+    }
+    QVERIFY(!targets.isEmpty());
+
+    SearchCriteria criteria;
+    criteria.Edit1 = QStringLiteral("E888");
+    QSqlQuery lookup(CodeDatabase());
+    QSqlQuery result = ExecuteSearch(ComposeSearch(criteria, lookup));
+    QSet<QString> found;
+    while (result.next())
+        found.insert(result.value(0).toString());
+    for (const QString &target : targets)
+        QVERIFY2(found.contains(target), qPrintable(target));
+}
+
+void TestFullBuild::searchesGiveWhatTheShellGives_data()
+{
+    QTest::addColumn<SearchCriteria>("criteria");
+    SearchCriteria words;
+    words.Edit3 = QStringLiteral("左側 骨折");
+    words.RadioGroup6 = 1;
+    QTest::newRow("Chinese words, most specific") << words;
+    SearchCriteria english;
+    english.Edit4 = QStringLiteral("cholera");
+    QTest::newRow("English word") << english;
+    SearchCriteria code;
+    code.Edit2 = QStringLiteral("s52.5");
+    code.RadioGroup3 = 1;
+    QTest::newRow("code with a dot, initial encounter") << code;
+    SearchCriteria icd9;
+    icd9.Edit1 = QStringLiteral("e88");
+    QTest::newRow("ICD-9 E code") << icd9;
+    SearchCriteria icd9Name;
+    icd9Name.Edit5 = QStringLiteral("跌倒");
+    QTest::newRow("ICD-9 name") << icd9Name;
+}
+
+void TestFullBuild::searchesGiveWhatTheShellGives()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        QSKIP("the sqlite3 shell is not installed");
+    QFETCH(SearchCriteria, criteria);
+    QSqlQuery lookup(CodeDatabase());
+    const SearchStatement statement = ComposeSearch(criteria, lookup);
+    QSqlQuery result = ExecuteSearch(statement);
+    const QStringList program = rowsOf(result);
+    QVERIFY(!program.isEmpty());
+    QCOMPARE(program, shellRows(FullDatabasePath(), inlined(statement)));
+}
+
+QTEST_GUILESS_MAIN(TestFullBuild)
+#include "test_fullbuild.moc"

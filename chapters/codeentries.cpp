@@ -22,8 +22,9 @@ SELECT ICD10_NO, ICD10_CNAME, ICD10_FLAG FROM ICD10
 WHERE ICD10_NO LIKE ? ESCAPE '\' AND LENGTH(ICD10_NO) = ?
 ORDER BY ICD10_NO)sql");
 
-// Subdivisions may skip one or two code lengths.
-constexpr int longestLengthStep = 3;
+// Subdivisions may skip code lengths: a category whose codes carry the
+// placeholder X (W03 to W03XXXA) skips three.
+constexpr int longestLengthStep = 4;
 
 QString likePattern(const QString &prefix)
 {

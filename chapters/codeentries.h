@@ -76,7 +76,7 @@ struct ChildRow {
 };
 
 // At most limit children of code from the database, in code order: the
-// categories of a range, or else the codes one, two or three characters
-// longer than code that begin with it (the first length that has any).
+// categories of a range, or else the codes one to four characters longer
+// than code that begin with it (the first length that has any).
 // query is left on the last statement's rows; an error is raised.
 QList<ChildRow> QueryChildren(QSqlQuery &query, const QString &code, int limit);

@@ -27,6 +27,9 @@ INSERT INTO ICD10 VALUES ('A150', '肺結核', '', 'Y');
 INSERT INTO ICD10 VALUES ('C7A', '惡性類癌腫瘤', '', 'N');
 INSERT INTO ICD10 VALUES ('C7A010', '十二指腸惡性類癌腫瘤', '', 'Y');
 INSERT INTO ICD10 VALUES ('Z99', '依賴支持器械', '', 'N');
+INSERT INTO ICD10 VALUES ('W03', '同一平面上與他人相撞跌倒', '', 'N');
+INSERT INTO ICD10 VALUES ('W03XXXA', '同一平面上與他人相撞跌倒，初期照護', '', 'Y');
+INSERT INTO ICD10 VALUES ('W03XXXD', '同一平面上與他人相撞跌倒，後續照護', '', 'Y');
 INSERT INTO ICD10 VALUES ('X91', '攻擊', '', 'N');
 INSERT INTO ICD10 VALUES ('X92', '溺水攻擊', '', 'N');
 INSERT INTO ICD10 VALUES ('X99', '銳器攻擊', '', 'N');
@@ -105,6 +108,8 @@ void TestCodeEntries::listsFromTheDatabase_data()
     QTest::newRow("one character longer") << "A00" << QStringList{"A000", "A001", "A009"};
     QTest::newRow("two characters longer") << "A01" << QStringList{"A0100", "A0101"};
     QTest::newRow("three characters longer") << "C7A" << QStringList{"C7A010"};
+    QTest::newRow("four characters longer, over the placeholder X")
+        << "W03" << QStringList{"W03XXXA", "W03XXXD"};
     QTest::newRow("no children") << "Z99" << QStringList{};
     QTest::newRow("most-specific code") << "A000" << QStringList{};
     QStringList first40;

@@ -82,12 +82,6 @@ QString labelText(const QString &text)
     return shown;
 }
 
-void setLabelText(QLabel *label, const QString &text, int points)
-{
-    label->setText(labelText(text));
-    setNavyFont(label, points);
-}
-
 } // namespace
 
 TForm4::TForm4(QWidget *parent)
@@ -232,9 +226,9 @@ void TForm4::ShowQuestion()
         labels[size_t(k - 1)]->setText(labelText(answers[k - 1]));
     }
 
-    setLabelText(LabelQ, question, QuestionFontPoints(Big5Length(question)));
+    setNavyFont(LabelQ, QuestionFontPoints(Big5Length(question)));
     for (int k = 1; k <= 4; ++k)
-        setLabelText(labels[size_t(k - 1)], answers[k - 1], AnswerFontPoints(Big5Length(answers[k - 1])));
+        setNavyFont(labels[size_t(k - 1)], AnswerFontPoints(Big5Length(answers[k - 1])));
 }
 
 void TForm4::RecordAnswer(const QString &answer)

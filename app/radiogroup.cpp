@@ -19,9 +19,12 @@ RadioGroup::RadioGroup(const QString &caption, const QStringList &items, int col
     for (int i = 1; i < m_buttons.size(); ++i)
         setTabOrder(m_buttons.at(i - 1), m_buttons.at(i));
     connect(m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked)
-            emit itemIndexChanged(id);
+        if (!checked)
+            return;
+        keepTabOnSelectedItem();
+        emit itemIndexChanged(id);
     });
+    keepTabOnSelectedItem();
     arrangeButtons();
 }
 
@@ -53,6 +56,16 @@ void RadioGroup::changeEvent(QEvent *event)
     QGroupBox::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         arrangeButtons();
+}
+
+// Qt moves the Tab stop to a radio item only when the item takes the
+// focus; an item selected otherwise must become the Tab stop too.
+void RadioGroup::keepTabOnSelectedItem()
+{
+    for (QRadioButton *button : std::as_const(m_buttons)) {
+        const Qt::FocusPolicy policy = button->isChecked() ? Qt::StrongFocus : Qt::ClickFocus;
+        button->setFocusPolicy(policy);
+    }
 }
 
 // The classic layout of a radio group: the rows share the height below the

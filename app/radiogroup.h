@@ -33,6 +33,7 @@ protected:
 
 private:
     void arrangeButtons();
+    void keepTabOnSelectedItem();
 
     int m_columns;
     QButtonGroup *m_group;

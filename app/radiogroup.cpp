@@ -25,7 +25,19 @@ RadioGroup::RadioGroup(const QString &caption, const QStringList &items, int col
         emit itemIndexChanged(id);
     });
     keepTabOnSelectedItem();
+    applyFrameStyle();
     arrangeButtons();
+}
+
+// The frame line runs through the middle of the caption, and the items sit
+// close to their buttons, as the columns are narrow.
+void RadioGroup::applyFrameStyle()
+{
+    setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid palette(mid); margin-top: %1px; }"
+                                 "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                                 " left: 7px; padding: 0px 1px; }"
+                                 "QRadioButton { spacing: 2px; }")
+                      .arg(fontMetrics().height() / 2));
 }
 
 int RadioGroup::itemIndex() const
@@ -54,8 +66,10 @@ void RadioGroup::resizeEvent(QResizeEvent *event)
 void RadioGroup::changeEvent(QEvent *event)
 {
     QGroupBox::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        applyFrameStyle();
         arrangeButtons();
+    }
 }
 
 // Qt moves the Tab stop to a radio item only when the item takes the

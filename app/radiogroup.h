@@ -34,6 +34,7 @@ protected:
 private:
     void arrangeButtons();
     void keepTabOnSelectedItem();
+    void applyFrameStyle();
 
     int m_columns;
     QButtonGroup *m_group;

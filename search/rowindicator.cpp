@@ -25,19 +25,21 @@ QSize RowIndicator::sizeHint() const
     return {indicatorWidth, QHeaderView::sizeHint().height()};
 }
 
-void RowIndicator::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+void RowIndicator::paintEvent(QPaintEvent *event)
 {
-    QHeaderView::paintSection(painter, rect, logicalIndex);
-    if (logicalIndex != m_currentRow)
+    QHeaderView::paintEvent(event);
+    if (m_currentRow < 0 || m_currentRow >= count())
         return;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    const QPointF centre = QRectF(rect).center();
+    // Drawn over the finished sections: the style paints each section in
+    // a pass of its own.
+    const QRectF section(0, sectionViewportPosition(m_currentRow), viewport()->width(), sectionSize(m_currentRow));
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre = section.center();
     QPainterPath triangle;
     triangle.moveTo(centre + QPointF(-2.5, -4.5));
     triangle.lineTo(centre + QPointF(2.5, 0));
     triangle.lineTo(centre + QPointF(-2.5, 4.5));
     triangle.closeSubpath();
-    painter->fillPath(triangle, Qt::black);
-    painter->restore();
+    painter.fillPath(triangle, Qt::black);
 }

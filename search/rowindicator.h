@@ -13,7 +13,7 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     int m_currentRow = -1;

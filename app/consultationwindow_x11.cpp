@@ -143,23 +143,21 @@ std::vector<Window> childrenOf(Display *display, Window window)
     return list;
 }
 
-// The client window inside a window manager's frame: the first descendant
-// that carries WM_STATE.
-Window clientInside(Display *display, Window frame, int depth = 0)
+// The windows below a root child down to a few levels: a window manager's
+// frame holds its client there, and a client being taken into a frame has
+// no WM_STATE yet.
+void addDescendants(Display *display, Window window, int depth, std::vector<Window> &windows)
 {
-    if (hasWmState(display, frame))
-        return frame;
-    if (depth > 3)
-        return 0;
-    for (Window child : childrenOf(display, frame)) {
-        if (Window client = clientInside(display, child, depth + 1))
-            return client;
+    if (depth == 0)
+        return;
+    for (Window child : childrenOf(display, window)) {
+        windows.push_back(child);
+        addDescendants(display, child, depth - 1, windows);
     }
-    return 0;
 }
 
 // The top-level windows: the window manager's client list where there is
-// one, then the children of the root or the clients in their frames.
+// one, then the children of the root, and what their frames hold.
 std::vector<Window> topLevelWindows(Display *display)
 {
     const Window root = DefaultRootWindow(display);
@@ -167,8 +165,9 @@ std::vector<Window> topLevelWindows(Display *display)
     for (unsigned long client : listProperty(display, root, atom(display, "_NET_CLIENT_LIST"), XA_WINDOW))
         windows.push_back(Window(client));
     for (Window child : childrenOf(display, root)) {
-        const Window client = clientInside(display, child);
-        windows.push_back(client ? client : child);
+        windows.push_back(child);
+        if (!hasWmState(display, child))
+            addDescendants(display, child, 3, windows);
     }
     return windows;
 }

@@ -1,5 +1,6 @@
 #include "tree/nodetreeview.h"
 
+#include "db/codetext.h"
 #include "tree/nodedelegate.h"
 #include "tree/treemarkers.h"
 
@@ -12,6 +13,30 @@ constexpr int Indent = 23;
 constexpr int MarkerSide = 21;
 // The part of the marker bitmap that is copied into the marker square.
 constexpr int MarkerSource = 20;
+// Room right of the widest text: its 2-pixel offset and a little air.
+constexpr int TextMargin = 8;
+// A node that only shows its text. Keeping the text as the item's own
+// string, shared with the built tree, spares the per-item value lists of a
+// plain item: trees of a hundred thousand nodes build and go much faster.
+class NodeItem final : public QTreeWidgetItem {
+public:
+    explicit NodeItem(const QString &text)
+        : QTreeWidgetItem(UserType)
+        , m_text(text)
+    {
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
+            return m_text;
+        return QTreeWidgetItem::data(column, role);
+    }
+
+private:
+    QString m_text;
+};
+
 } // namespace
 
 NodeTreeView::NodeTreeView(QWidget *parent)
@@ -26,7 +51,7 @@ NodeTreeView::NodeTreeView(QWidget *parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setSectionResizeMode(QHeaderView::Fixed);
     header()->setStretchLastSection(false);
     setItemDelegate(new NodeDelegate(this));
     QPalette colours = palette();
@@ -49,7 +74,7 @@ void NodeTreeView::setNodes(const BuiltTree &tree)
     items.reserve(tree.nodes.size());
     QList<QTreeWidgetItem *> topLevel;
     for (const BuiltNode &node : tree.nodes) {
-        auto *item = new QTreeWidgetItem(QStringList(node.text));
+        auto *item = new NodeItem(node.text);
         items.append(item);
         if (node.parent < 0)
             topLevel.append(item);
@@ -57,7 +82,33 @@ void NodeTreeView::setNodes(const BuiltTree &tree)
             items.at(node.parent)->addChild(item);
     }
     addTopLevelItems(topLevel);
+    header()->resizeSection(0, widestNode(tree));
     setUpdatesEnabled(true);
+}
+
+int NodeTreeView::widestNode(const BuiltTree &tree) const
+{
+    // Measuring every text of a large tree costs more than building it. The
+    // tree font's Chinese characters are twice as wide as its ASCII ones, so
+    // the Big5 length picks the few candidates that are measured exactly.
+    const QFontMetrics metrics(font());
+    const double halfWidth = metrics.horizontalAdvance(QChar(0x4E2D)) / 2.0;
+    QList<int> depths(tree.nodes.size());
+    QList<double> estimates(tree.nodes.size());
+    double widestEstimate = 0;
+    for (qsizetype i = 0; i < tree.nodes.size(); ++i) {
+        const BuiltNode &node = tree.nodes.at(i);
+        depths[i] = node.parent < 0 ? 1 : depths.at(node.parent) + 1;
+        estimates[i] = depths.at(i) * Indent + Big5Length(node.text) * halfWidth;
+        widestEstimate = std::max(widestEstimate, estimates.at(i));
+    }
+    int widest = 0;
+    for (qsizetype i = 0; i < tree.nodes.size(); ++i) {
+        if (estimates.at(i) < widestEstimate * 0.8)
+            continue;
+        widest = std::max(widest, depths.at(i) * Indent + metrics.horizontalAdvance(tree.nodes.at(i).text));
+    }
+    return widest + TextMargin;
 }
 
 QTreeWidgetItem *NodeTreeView::selectedNode() const

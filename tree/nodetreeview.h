@@ -31,6 +31,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // The width that shows the longest text of the tree in full.
+    int widestNode(const BuiltTree &tree) const;
+
     QPixmap m_expanded;
     QPixmap m_collapsed;
 };

@@ -1,0 +1,134 @@
+// The code tree window on the full database: building the tree of the
+// whole table ("A-") and of a chapter range into the view, against merely
+// iterating the same statement; expanding and collapsing the largest tree.
+
+#include "app/imagebutton.h"
+#include "app/language.h"
+#include "bench/support/ratios.h"
+#include "db/codedatabase.h"
+#include "tree/codetree.h"
+#include "tree/nodetreeview.h"
+#include "tree/tform3.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QSqlQuery>
+#include <QTreeWidgetItemIterator>
+#include <memory>
+
+namespace {
+
+const QString fullDatabase = QStringLiteral(ICD_FULL_DATABASE);
+
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+}
+
+bool openDatabase(benchmark::State &state)
+{
+    if (!QFile::exists(fullDatabase) || !OpenCodeDatabase(fullDatabase).ok) {
+        state.SkipWithError("the full database was not built");
+        return false;
+    }
+    return true;
+}
+
+// One window for the whole run, opened on its chapter tree as a user sees
+// it; closed before the application ends.
+std::unique_ptr<TForm3> form;
+
+TForm3 &window()
+{
+    if (!form) {
+        form = std::make_unique<TForm3>();
+        form->show();
+        form->activateWindow();
+        settle();
+    }
+    return *form;
+}
+
+void BM_QueryIteration(benchmark::State &state, const char *typed)
+{
+    if (!openDatabase(state))
+        return;
+    const CodeTreeKey key = *CodeTreeKeyFrom(QString::fromUtf8(typed));
+    qint64 rows = 0;
+    for (auto _ : state) {
+        QSqlQuery query(CodeDatabase());
+        RunCodeTreeQuery(query, key);
+        rows = 0;
+        while (query.next()) {
+            benchmark::DoNotOptimize(query.value(0).toString());
+            benchmark::DoNotOptimize(query.value(1).toString());
+            ++rows;
+        }
+    }
+    state.counters["rows"] = double(rows);
+}
+
+void BM_CodeTreeBuild(benchmark::State &state, const char *typed)
+{
+    if (!openDatabase(state))
+        return;
+    TForm3 &form = window();
+    form.Edit1->setText(QString::fromUtf8(typed));
+    // A first build outside the timing, so that every timed one also
+    // removes a tree of the same size.
+    form.Button1Click();
+    settle();
+    for (auto _ : state) {
+        form.Button1Click();
+        settle();
+    }
+    int nodes = 0;
+    for (QTreeWidgetItemIterator it(form.TreeView1); *it; ++it)
+        ++nodes;
+    state.counters["nodes"] = double(nodes);
+}
+
+// Expand all and collapse all through the pictures, on the whole table.
+void BM_ExpandAll(benchmark::State &state, bool expand)
+{
+    if (!openDatabase(state))
+        return;
+    TForm3 &form = window();
+    form.Edit1->setText(QStringLiteral("A-"));
+    form.Button1Click();
+    settle();
+    ImageButton *picture = expand ? form.Image5 : form.Image6;
+    ImageButton *undo = expand ? form.Image6 : form.Image5;
+    for (auto _ : state) {
+        state.PauseTiming();
+        emit undo->released(undo);
+        settle();
+        state.ResumeTiming();
+        emit picture->released(picture);
+        settle();
+    }
+}
+
+BENCHMARK_CAPTURE(BM_QueryIteration, all, "A-")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CodeTreeBuild, all, "A-")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_QueryIteration, injuries, "S00-T88")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CodeTreeBuild, injuries, "S00-T88")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExpandAll, expand, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ExpandAll, collapse, false)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    SetUpFontsAndLanguage(application);
+    const int result = RunBenchmarksWithRatios(argc, argv,
+                                               {{"BM_CodeTreeBuild/all", "BM_QueryIteration/all"},
+                                                {"BM_CodeTreeBuild/injuries", "BM_QueryIteration/injuries"}});
+    form.reset();
+    return result;
+}

@@ -6,8 +6,6 @@
 #include "search/codelists.h"
 #include "search/likepattern.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -15,12 +13,13 @@ namespace {
 
 const QString andLine = QStringLiteral("AND");
 
-const QString mappingByCode = QStringLiteral("SELECT * FROM CM WHERE ICD9_NO LIKE ? ORDER BY ICD10_NO");
+// Only the ICD-10 side of a mapping row is read.
+const QString mappingByCode = QStringLiteral("SELECT ICD10_NO FROM CM WHERE ICD9_NO LIKE ? ORDER BY ICD10_NO");
 const QString icd9ByName = QStringLiteral("SELECT ICD9_NO FROM ICD9 WHERE %1 OR %2");
 // A code list can run to hundreds of thousands of codes: it travels as one
 // JSON array, as the engine binds at most 32,766 values in one statement.
 const QString mappingByCodes =
-    QStringLiteral("SELECT * FROM CM WHERE ICD9_NO IN (SELECT value FROM json_each(?)) ORDER BY ICD10_NO");
+    QStringLiteral("SELECT ICD10_NO FROM CM WHERE ICD9_NO IN (SELECT value FROM json_each(?)) ORDER BY ICD10_NO");
 const QString inCodeList = QStringLiteral("(ICD10_NO IN (SELECT value FROM json_each(?)))");
 
 // "field LIKE ?" for the pattern, or a condition that holds for no row when
@@ -33,9 +32,32 @@ SqlCondition likeCondition(const QString &field, const QString &pattern)
     return {field + QStringLiteral(" LIKE ?"), {*enginePattern}};
 }
 
+// A JSON array of strings, written directly: the list may hold hundreds of
+// thousands of codes, and a document object per code costs more than the
+// search itself.
 QString jsonList(const QStringList &texts)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(texts)).toJson(QJsonDocument::Compact));
+    QString json;
+    json.reserve(texts.size() * 10 + 2);
+    json += u'[';
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0)
+            json += u',';
+        json += u'"';
+        for (const QChar c : texts.at(i)) {
+            if (c == u'"' || c == u'\\') {
+                json += u'\\';
+                json += c;
+            } else if (c.unicode() < 0x20) {
+                json += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            } else {
+                json += c;
+            }
+        }
+        json += u'"';
+    }
+    json += u']';
+    return json;
 }
 
 void run(QSqlQuery &query, const SqlCondition &statement, SearchStatement &record)

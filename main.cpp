@@ -1,7 +1,6 @@
 #include "app/application.h"
 #include "app/language.h"
 #include "app/program.h"
-#include "app/titles.h"
 #include "chapters/tform2.h"
 #include "quiz/tform4.h"
 #include "search/tform5.h"
@@ -10,7 +9,6 @@
 int main(int argc, char **argv)
 {
     Application application(argc, argv);
-    QApplication::setApplicationDisplayName(ProgramTitle);
     SetUpFontsAndLanguage(application);
     return RunProgram([] {
         return std::array<std::unique_ptr<QWidget>, 4>{

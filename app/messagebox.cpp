@@ -1,5 +1,7 @@
 #include "app/messagebox.h"
 
+#include "app/titles.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -17,7 +19,7 @@ void ShowMessage(const QString &text)
         sink()(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, ProgramTitle, text, QMessageBox::Ok);
     box.exec();
 }
 

@@ -6,6 +6,7 @@
 #include "app/mainmenuartwork.h"
 #include "app/messagebox.h"
 #include "app/modulewindow.h"
+#include "app/programdir.h"
 #include "app/titles.h"
 #include "db/codedatabase.h"
 
@@ -62,6 +63,7 @@ TForm1::TForm1(const QString &programDir, QWidget *parent)
 
 void TForm1::FormCreate()
 {
+    SetProgramDir(m_programDir);
     m_databasePath = m_programDir + QStringLiteral("/icd9.mdb");
     const QString shownPath = QDir::toNativeSeparators(m_databasePath);
     // A folder of that name exists too; it is for the opening to report.

@@ -1,5 +1,7 @@
 #include "quiz/tform4.h"
 
+#include "app/programdir.h"
+
 #include "app/artwork.h"
 #include "app/imagebutton.h"
 #include "app/titles.h"
@@ -85,7 +87,7 @@ QString labelText(const QString &text)
 } // namespace
 
 TForm4::TForm4(QWidget *parent)
-    : TForm4(QCoreApplication::applicationDirPath() + QStringLiteral("/qa.txt"), std::nullopt, parent)
+    : TForm4(ProgramDir() + QStringLiteral("/qa.txt"), std::nullopt, parent)
 {
 }
 

@@ -126,8 +126,10 @@ BuiltTree BuildCodeTree(const CodeTreeKey &key, const QStringList &outlineLines,
     QString code;
     QString name;
     if (key.range) {
+        // Only the outline line of exactly that range heads the tree: a key
+        // such as "A-" must not hang every code under " D3A-D3A".
         for (const QString &line : outlineLines) {
-            if (line.contains(key.key)) {
+            if (TextBeforeColon(line) == key.key) {
                 builder.addRangeTop(u' ' + TrimControl(line));
                 break;
             }

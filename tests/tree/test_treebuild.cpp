@@ -170,6 +170,11 @@ void TestTreeBuild::nestsCodesByLength_data()
     QTest::newRow("shorter code of a length no open level has")
         << "A00-A09" << QStringList({"A000", "A0001", "A01"})
         << QStringList({" A00-A09:腸道傳染病", ".A000 名A000", "..A0001 名A0001", "..A01 名A01"});
+    // Part of a line is no outline range: "A-" is inside " D3A-D3A:...".
+    QTest::newRow("open range inside another line's range")
+        << "A-" << QStringList({"A00", "A000"}) << QStringList({"A00 名A00", ".A000 名A000"});
+    QTest::newRow("start of an outline range")
+        << "A00-A0" << QStringList({"A00"}) << QStringList({"A00 名A00"});
     QTest::newRow("prefix without rows") << "Q9" << QStringList() << QStringList({" "});
     QTest::newRow("range without rows or outline line") << "Q9-Q9" << QStringList() << QStringList();
     QTest::newRow("range with its outline line only")

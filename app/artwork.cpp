@@ -8,7 +8,9 @@
 
 qreal PictureScale()
 {
-    qreal scale = 2.0;
+    // Painted at the screen's own scale: crisp on a 2x screen, and no work
+    // spent on pixels a 1x screen never shows.
+    qreal scale = 1.0;
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         scale = std::max(scale, screen->devicePixelRatio());
     return scale;

@@ -32,7 +32,7 @@ inline const QColor Red{210, 45, 45};
 // A white glyph on a glossy rounded square of the given colour.
 QPixmap ButtonPicture(Glyph glyph, const QColor &background, QSize size);
 
-// The device pixel ratio pictures are painted at: the screen's, at least 2.
+// The device pixel ratio pictures are painted at: the screen's.
 qreal PictureScale();
 
 // Paints the glyph alone, white, inside box.

@@ -44,12 +44,16 @@ private:
 };
 
 // Another program's windows are only reachable on a real X server; on any
-// other Qt platform (offscreen, wayland) nothing is found.
-DisplayPtr openDisplay()
+// other Qt platform (offscreen, wayland) nothing is found. One connection
+// serves the whole run: opening one costs more than the lookup itself.
+Display *display()
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    return DisplayPtr(XOpenDisplay(nullptr));
+    static const DisplayPtr shared = [] {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return DisplayPtr();
+        return DisplayPtr(XOpenDisplay(nullptr));
+    }();
+    return shared.get();
 }
 
 Atom atom(Display *display, const char *name)
@@ -196,24 +200,27 @@ void sendToRoot(Display *display, Window window, const char *message, std::initi
 
 std::optional<WindowHandle> FindTopLevelWindow(const QString &wanted)
 {
-    const ErrorGuard guard; // outlives the display: closing it flushes
-    const DisplayPtr display = openDisplay();
-    if (!display)
+    Display *d = display();
+    if (!d)
         return std::nullopt;
-    for (Window window : topLevelWindows(display.get())) {
-        if (caption(display.get(), window) == wanted)
-            return WindowHandle(window);
+    const ErrorGuard guard;
+    std::optional<WindowHandle> found;
+    for (Window window : topLevelWindows(d)) {
+        if (caption(d, window) == wanted) {
+            found = WindowHandle(window);
+            break;
+        }
     }
-    return std::nullopt;
+    XSync(d, False); // every error of this lookup arrives while the guard stands
+    return found;
 }
 
 void BringToFrontRestored(WindowHandle handle)
 {
-    const ErrorGuard guard; // outlives the display: closing it flushes
-    const DisplayPtr display = openDisplay();
-    if (!display)
+    Display *d = display();
+    if (!d)
         return;
-    Display *d = display.get();
+    const ErrorGuard guard;
     const Window window = Window(handle);
     // A minimised window comes back when it is mapped again (ICCCM).
     XMapRaised(d, window);

@@ -18,6 +18,42 @@ std::vector<CodeListEntry> entries(std::initializer_list<const char *> texts)
     return list;
 }
 
+ushort unit(QChar c)
+{
+    return c.unicode();
+}
+
+ushort unit(char c)
+{
+    return uchar(c);
+}
+
+// Calls out(stem, suffix) for each code that a code without its dot stands
+// for: the code itself with suffix 0, or its stem with each episode letter.
+template <typename View, typename Emit>
+void expandMapped(View code, Emit out)
+{
+    // Byte order: every letter sorts at or after "A", no digit does.
+    if (code.size() == 7 && unit(code.at(6)) >= u'A') {
+        const View stem = code.first(6);
+        for (const char letter : {'A', 'D', 'S'})
+            out(stem, letter);
+    } else {
+        out(code, '\0');
+    }
+}
+
+// True when the code needs no trimming and has no dot to strip, so its
+// bytes are already what StripCodeDot would give.
+bool isPlainCode(QByteArrayView code)
+{
+    for (const char c : code) {
+        if (uchar(c) <= ' ' || uchar(c) >= 0x80)
+            return false;
+    }
+    return code.size() < 4 || code.at(3) != '.';
+}
+
 } // namespace
 
 const std::vector<CodeListEntry> &MaleCodeList()
@@ -47,13 +83,58 @@ QStringList MappedCodeList(const QStringList &mappedCodes)
     codes.reserve(mappedCodes.size());
     for (const QString &mapped : mappedCodes) {
         const QString m = StripCodeDot(mapped);
-        // Byte order: every letter sorts at or after "A", no digit does.
-        if (m.size() == 7 && m.at(6) >= u'A') {
-            const QString stem = m.left(6);
-            codes << stem + u'A' << stem + u'D' << stem + u'S';
-        } else {
-            codes << m;
-        }
+        expandMapped(QStringView(m), [&codes](QStringView code, char letter) {
+            codes << (letter ? code.toString() + QLatin1Char(letter) : code.toString());
+        });
     }
     return codes;
+}
+
+void JsonCodeList::add(QByteArrayView code)
+{
+    addPart(code, true);
+}
+
+void JsonCodeList::addMapped(QByteArrayView mapped)
+{
+    auto out = [this](QByteArrayView code, char letter) {
+        if (letter == 0) {
+            add(code);
+        } else {
+            addPart(code, false);
+            m_json += letter;
+            m_json += '"';
+        }
+    };
+    if (isPlainCode(mapped)) {
+        expandMapped(mapped, out);
+    } else {
+        const QString m = StripCodeDot(QString::fromUtf8(mapped));
+        expandMapped(QStringView(m), [&out](QStringView code, char letter) { out(code.toUtf8(), letter); });
+    }
+}
+
+void JsonCodeList::addPart(QByteArrayView part, bool close)
+{
+    m_json += m_count++ == 0 ? '[' : ',';
+    m_json += '"';
+    for (const char c : part) {
+        if (c == '"' || c == '\\') {
+            m_json += '\\';
+            m_json += c;
+        } else if (uchar(c) < 0x20) {
+            m_json += "\\u00";
+            m_json += "0123456789abcdef"[uchar(c) >> 4];
+            m_json += "0123456789abcdef"[uchar(c) & 15];
+        } else {
+            m_json += c;
+        }
+    }
+    if (close)
+        m_json += '"';
+}
+
+QString JsonCodeList::text() const
+{
+    return isEmpty() ? QStringLiteral("[]") : QString::fromUtf8(m_json) + u']';
 }

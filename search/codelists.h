@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -21,3 +23,23 @@ const std::vector<CodeListEntry> &FemaleCodeList();
 // a letter stands for its three care episodes (…A, …D, …S); any other code
 // stands for itself. Duplicates are kept.
 QStringList MappedCodeList(const QStringList &mappedCodes);
+
+// A list of codes written as a JSON array of strings, built from the
+// engine's UTF-8 text as rows are read: a list can hold hundreds of
+// thousands of codes, and a QString or a document object per code costs
+// more than the search itself.
+class JsonCodeList final {
+public:
+    void add(QByteArrayView code);
+    // Adds the codes a mapped code stands for, as MappedCodeList does.
+    void addMapped(QByteArrayView mapped);
+
+    bool isEmpty() const { return m_count == 0; }
+    QString text() const;
+
+private:
+    void addPart(QByteArrayView part, bool close);
+
+    QByteArray m_json;
+    qsizetype m_count = 0;
+};

@@ -1,23 +1,55 @@
 #pragma once
 
-#include <QSqlQuery>
-#include <QSqlQueryModel>
+#include <QAbstractTableModel>
+#include <QByteArrayView>
+#include <QStringList>
+#include <memory>
+#include <string>
+#include <vector>
+
+class RowReader;
+struct SearchStatement;
 
 // The rows of a code search (ADOQuery1): code, Chinese name, English name,
-// fetched as the grid scrolls to them. Closed, it has no rows but keeps its
-// three column titles.
-class SearchResultModel final : public QSqlQueryModel {
+// read from the engine as the grid scrolls to them. A row is kept as the
+// engine's UTF-8 text and becomes a QString only when a cell is shown, as a
+// result can hold every code. Read-only. Closed, it has no rows but keeps
+// its three column titles.
+class SearchResultModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
-    using QSqlQueryModel::QSqlQueryModel;
+    explicit SearchResultModel(QObject *parent = nullptr);
+    ~SearchResultModel() override;
 
-    bool isOpen() const { return query().isActive(); }
-    void close() { clear(); }
-    void open(QSqlQuery &&query) { setQuery(std::move(query)); }
+    bool isOpen() const { return m_reader != nullptr; }
+    void close();
+    // Runs the statement on the shared connection and reads its first rows.
+    // Raises a ProgramError with the engine's message when it fails; the
+    // model then stays as it was.
+    void open(const SearchStatement &statement);
 
     // The trimmed value of a column of the row; empty without such a row.
     QString text(int row, const QString &field) const;
 
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent = QModelIndex()) const override;
+    void fetchMore(const QModelIndex &parent = QModelIndex()) override;
+
+private:
+    struct Rows {
+        std::string text;             // every cell's bytes, one after another
+        std::vector<qsizetype> ends;  // where each cell ends in text, row by row
+        int count = 0;                // rows the model shows
+    };
+    // Appends up to one batch of rows from the reader to rows, still
+    // unshown; how many.
+    static int read(RowReader &reader, Rows &rows);
+    QByteArrayView cell(int row, int column) const;
+
+    std::unique_ptr<RowReader> m_reader;
+    Rows m_rows;
+    QStringList m_fields; // the statement's column names
 };

@@ -3,11 +3,11 @@
 #include "app/programerror.h"
 #include "db/codedatabase.h"
 #include "db/codetext.h"
+#include "db/rowreader.h"
 #include "search/codelists.h"
 #include "search/likepattern.h"
 
 #include <QSqlError>
-#include <QSqlRecord>
 
 namespace {
 
@@ -32,82 +32,47 @@ SqlCondition likeCondition(const QString &field, const QString &pattern)
     return {field + QStringLiteral(" LIKE ?"), {*enginePattern}};
 }
 
-// A JSON array of strings, written directly: the list may hold hundreds of
-// thousands of codes, and a document object per code costs more than the
-// search itself.
-QString jsonList(const QStringList &texts)
+// Runs a lookup through the engine's handle, reading column 0 of every row
+// into codes (each code expanded as a mapping target when mapped is set).
+void lookUp(const SqlCondition &statement, bool mapped, JsonCodeList &codes, SearchStatement &record)
 {
-    QString json;
-    json.reserve(texts.size() * 10 + 2);
-    json += u'[';
-    for (qsizetype i = 0; i < texts.size(); ++i) {
-        if (i > 0)
-            json += u',';
-        json += u'"';
-        for (const QChar c : texts.at(i)) {
-            if (c == u'"' || c == u'\\') {
-                json += u'\\';
-                json += c;
-            } else if (c.unicode() < 0x20) {
-                json += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            } else {
-                json += c;
-            }
-        }
-        json += u'"';
-    }
-    json += u']';
-    return json;
-}
-
-void run(QSqlQuery &query, const SqlCondition &statement, SearchStatement &record)
-{
-    query = QSqlQuery(CodeDatabase());
-    query.setForwardOnly(true);
     record.lookups.push_back(statement);
-    if (!query.prepare(statement.text))
-        RaiseError(query.lastError().text());
-    for (const QVariant &value : statement.values)
-        query.addBindValue(value);
-    if (!query.exec())
-        RaiseError(query.lastError().text());
-}
-
-QStringList columnValues(QSqlQuery &query, const QString &column)
-{
-    const int field = query.record().indexOf(column);
-    QStringList values;
-    while (query.next())
-        values << query.value(field).toString();
-    if (query.lastError().isValid())
-        RaiseError(query.lastError().text());
-    return values;
+    RowReader reader(statement.text, statement.values);
+    while (reader.next()) {
+        if (mapped)
+            codes.addMapped(reader.text(0));
+        else
+            codes.add(reader.text(0));
+    }
+    if (!reader.error().isEmpty())
+        RaiseError(reader.error());
 }
 
 // The ICD-10 codes mapped from the ICD-9 codes that begin with the typed code.
-QStringList mappedFromCode(const QString &text, QSqlQuery &ADOQuery2, SearchStatement &record)
+JsonCodeList mappedFromCode(const QString &text, SearchStatement &record)
 {
+    JsonCodeList codes;
     const std::optional<QString> pattern = EngineLikePattern(InsertCodeDot(text) + u'%');
-    if (!pattern)
-        return {};
-    run(ADOQuery2, {mappingByCode, {*pattern}}, record);
-    return MappedCodeList(columnValues(ADOQuery2, QStringLiteral("ICD10_NO")));
+    if (pattern)
+        lookUp({mappingByCode, {*pattern}}, true, codes, record);
+    return codes;
 }
 
 // The ICD-10 codes mapped from the ICD-9 codes whose English or Chinese
 // name holds every typed word.
-QStringList mappedFromName(const QString &text, QSqlQuery &ADOQuery2, SearchStatement &record)
+JsonCodeList mappedFromName(const QString &text, SearchStatement &record)
 {
+    JsonCodeList codes;
     const std::optional<SqlCondition> english = WordsCondition(QStringLiteral("ICD9_NAME"), text);
     const std::optional<SqlCondition> chinese = WordsCondition(QStringLiteral("ICD9_NAME2"), text);
     if (!english || !chinese)
-        return {};
-    run(ADOQuery2, {icd9ByName.arg(english->text, chinese->text), english->values + chinese->values}, record);
-    const QStringList icd9Codes = columnValues(ADOQuery2, QStringLiteral("ICD9_NO"));
-    if (icd9Codes.isEmpty())
-        return {};
-    run(ADOQuery2, {mappingByCodes, {jsonList(icd9Codes)}}, record);
-    return MappedCodeList(columnValues(ADOQuery2, QStringLiteral("ICD10_NO")));
+        return codes;
+    JsonCodeList icd9Codes;
+    lookUp({icd9ByName.arg(english->text, chinese->text), english->values + chinese->values}, false, icd9Codes,
+           record);
+    if (!icd9Codes.isEmpty())
+        lookUp({mappingByCodes, {icd9Codes.text()}}, true, codes, record);
+    return codes;
 }
 
 class Composer final {
@@ -147,11 +112,11 @@ public:
         closeCriterion();
     }
 
-    void codeIn(const QStringList &codes)
+    void codeIn(const JsonCodeList &codes)
     {
         if (codes.isEmpty())
             return;
-        line(inCodeList, {jsonList(codes)});
+        line(inCodeList, {codes.text()});
         closeCriterion();
     }
 
@@ -206,10 +171,13 @@ SearchStatement ComposeSearch(const SearchCriteria &c, QSqlQuery &ADOQuery2)
             compose.closeCriterion();
         }
     }
+    // The lookups read through the engine's handle; ADOQuery2 holds no
+    // rows of an earlier search.
+    ADOQuery2.finish();
     if (!c.Edit1.isEmpty())
-        compose.codeIn(mappedFromCode(c.Edit1, ADOQuery2, statement));
+        compose.codeIn(mappedFromCode(c.Edit1, statement));
     if (!c.Edit5.isEmpty())
-        compose.codeIn(mappedFromName(c.Edit5, ADOQuery2, statement));
+        compose.codeIn(mappedFromName(c.Edit5, statement));
 
     if (c.RadioGroup1 == 1)
         compose.codeList(MaleCodeList());

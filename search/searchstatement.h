@@ -38,11 +38,13 @@ std::optional<SqlCondition> WordsCondition(const QString &field, const QString &
 // Composes the search statement from the criteria in their fixed order (code,
 // Chinese words, English words, ICD-9 code, ICD-9 words, sex, side, dominant
 // side, both sides, body part, injury kind, most specific, care episode).
-// The ICD-9 criteria first run their lookups on ADOQuery2, over the shared
-// connection, and leave it open on the last mapping rows. Raises a
-// ProgramError with the engine's message when a lookup fails.
+// The ICD-9 criteria first run their lookups over the shared connection,
+// reading the rows through the engine's handle; ADOQuery2, the window's
+// lookup query, is left closed. Raises a ProgramError with the engine's
+// message when a lookup fails.
 SearchStatement ComposeSearch(const SearchCriteria &criteria, QSqlQuery &ADOQuery2);
 
-// Prepares and runs a composed statement on the shared connection. Raises a
+// Prepares and runs a composed statement on the shared connection as a
+// QSqlQuery (the window reads it through SearchResultModel::open). Raises a
 // ProgramError with the engine's message when it fails.
 QSqlQuery ExecuteSearch(const SearchStatement &statement);

@@ -259,7 +259,7 @@ void TForm5::Button1Click()
     const SearchStatement statement = ComposeSearch(criteria(), ADOQuery2);
     if (statement.isEmpty())
         return;
-    ADOQuery1->open(ExecuteSearch(statement));
+    ADOQuery1->open(statement);
     if (ADOQuery1->rowCount() > 0)
         DBGrid1->setCurrentIndex(ADOQuery1->index(0, 0));
 }

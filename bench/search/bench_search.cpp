@@ -1,7 +1,10 @@
 // The code search end to end on the full database: composing the statement
 // (with the ICD-9 lookups), running it and filling the result model, for the
 // first screen of rows and for every row, side by side with the same
-// statements run through the sqlite3 C API.
+// statements run through the sqlite3 C API. The engine side reads each
+// value's text as the engine holds it; the program side reads every row
+// from the engine and, as the grid does, makes strings of the cells of one
+// screen: the first, or after every row the last.
 
 #include "db/codedatabase.h"
 #include "search/searchresultmodel.h"
@@ -107,13 +110,15 @@ void ours(benchmark::State &state, const SearchCriteria &criteria, bool everyRow
         QSqlQuery ADOQuery2;
         const SearchStatement statement = ComposeSearch(criteria, ADOQuery2);
         SearchResultModel model;
-        model.open(ExecuteSearch(statement));
+        model.open(statement);
         if (everyRow) {
             while (model.canFetchMore())
                 model.fetchMore();
         }
-        const int shown = everyRow ? model.rowCount() : std::min(model.rowCount(), screenRows);
-        for (int row = 0; row < shown; ++row) {
+        // The grid shows one screen: the first, or after every row the last.
+        const int rows = model.rowCount();
+        const int first = everyRow ? std::max(0, rows - screenRows) : 0;
+        for (int row = first; row < std::min(rows, first + screenRows); ++row) {
             for (int column = 0; column < 3; ++column)
                 benchmark::DoNotOptimize(model.data(model.index(row, column)));
         }

@@ -4,6 +4,8 @@
 #include "tests/search/searchfixture.h"
 #include "tests/support/testsupport.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -76,6 +78,8 @@ private slots:
     void keepsTheStatementShape();
     void expandsMappedCodes_data();
     void expandsMappedCodes();
+    void writesMappedCodesAsJson_data();
+    void writesMappedCodesAsJson();
     void takesAnyTypedText_data();
     void takesAnyTypedText();
 };
@@ -209,6 +213,31 @@ void TestSearchStatement::expandsMappedCodes()
 {
     QFETCH(QStringList, mapped);
     QFETCH(QStringList, codes);
+    QCOMPARE(MappedCodeList(mapped), codes);
+}
+
+void TestSearchStatement::writesMappedCodesAsJson_data()
+{
+    expandsMappedCodes_data();
+    QTest::newRow("padded") << QStringList{" S52501B\t"} << radiusABS;
+    QTest::newRow("quote, backslash, control") << QStringList{"A\x01\"B\\C"} << QStringList{"A\x01\"B\\C"};
+    QTest::newRow("seven characters, not ASCII") << QStringList{QString::fromUtf16(u"S5250骨B")}
+                                                 << QStringList{QString::fromUtf16(u"S5250骨A"),
+                                                                QString::fromUtf16(u"S5250骨D"),
+                                                                QString::fromUtf16(u"S5250骨S")};
+}
+
+void TestSearchStatement::writesMappedCodesAsJson()
+{
+    QFETCH(QStringList, mapped);
+    QFETCH(QStringList, codes);
+    JsonCodeList list;
+    for (const QString &code : mapped)
+        list.addMapped(code.toUtf8());
+    QJsonParseError error;
+    const QJsonDocument json = QJsonDocument::fromJson(list.text().toUtf8(), &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(json.array().toVariantList(), QVariant(codes).toList());
     QCOMPARE(MappedCodeList(mapped), codes);
 }
 

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
+struct sqlite3_stmt;
+
+// One statement on the shared connection, read row by row through the
+// engine's own handle: a column's text comes as the engine's UTF-8 bytes,
+// without a QVariant or a QString per value. Every value is bound. GUI
+// thread only; finish (or destroy) a reader before the connection closes.
+class RowReader final {
+public:
+    // Prepares text and binds values in order; error() tells what failed.
+    RowReader(const QString &text, const QVariantList &values);
+    ~RowReader();
+    RowReader(const RowReader &) = delete;
+    RowReader &operator=(const RowReader &) = delete;
+
+    // Steps to the next row: false at the end or on an error.
+    bool next();
+    // The current row's column as UTF-8, valid until the next step; empty
+    // for NULL.
+    QByteArrayView text(int column) const;
+
+    int columnCount() const;
+    QString columnName(int column) const;
+    // What the engine reported when preparing or stepping failed; empty
+    // while all is well.
+    const QString &error() const { return m_error; }
+    bool atEnd() const { return m_atEnd; }
+    void finish();
+
+private:
+    sqlite3_stmt *m_statement = nullptr;
+    std::vector<QByteArray> m_bound; // the engine reads bound text in place
+    QString m_error;
+    bool m_atEnd = false;
+};

@@ -24,7 +24,8 @@ void SearchResultModel::close()
 {
     beginResetModel();
     m_reader.reset();
-    m_rows = {};
+    recycleBatches();
+    m_rows = 0;
     m_fields.clear();
     endResetModel();
 }
@@ -32,11 +33,8 @@ void SearchResultModel::close()
 void SearchResultModel::open(const SearchStatement &statement)
 {
     auto reader = std::make_unique<RowReader>(statement.text(), statement.values);
-    Rows rows;
-    rows.text.reserve(batchRows * 128);
-    rows.ends.reserve(batchRows * columns);
-    rows.count = read(*reader, rows);
-    if (!reader->error().isEmpty() && rows.count == 0)
+    Batch first = read(*reader);
+    if (!reader->error().isEmpty() && first.rows() == 0)
         RaiseError(reader->error());
     QStringList fields;
     for (int column = 0; column < reader->columnCount(); ++column)
@@ -44,43 +42,68 @@ void SearchResultModel::open(const SearchStatement &statement)
 
     beginResetModel();
     m_reader = std::move(reader);
-    m_rows = std::move(rows);
+    recycleBatches();
+    m_rows = first.rows();
+    m_batches.push_back(std::move(first));
     m_fields = fields;
     endResetModel();
 }
 
-int SearchResultModel::read(RowReader &reader, Rows &rows)
+int SearchResultModel::Batch::rows() const
 {
-    int n = 0;
-    for (; n < batchRows && reader.next(); ++n) {
+    return int(ends.size() / columns);
+}
+
+void SearchResultModel::recycleBatches()
+{
+    for (Batch &batch : m_batches) {
+        batch.text.clear();
+        batch.ends.clear();
+        m_spare.push_back(std::move(batch));
+    }
+    m_batches.clear();
+}
+
+SearchResultModel::Batch SearchResultModel::read(RowReader &reader)
+{
+    Batch batch;
+    if (!m_spare.empty()) {
+        batch = std::move(m_spare.back());
+        m_spare.pop_back();
+    } else {
+        batch.text.reserve(batchRows * 128);
+        batch.ends.reserve(batchRows * columns);
+    }
+    for (int n = 0; n < batchRows && reader.next(); ++n) {
         for (int column = 0; column < columns; ++column) {
             const QByteArrayView text = reader.text(column);
             if (!text.isEmpty())
-                rows.text.append(text.data(), std::size_t(text.size()));
-            rows.ends.push_back(qsizetype(rows.text.size()));
+                batch.text.append(text.data(), std::size_t(text.size()));
+            batch.ends.push_back(quint32(batch.text.size()));
         }
     }
-    return n;
+    return batch;
 }
 
 QByteArrayView SearchResultModel::cell(int row, int column) const
 {
-    const std::size_t at = std::size_t(row) * columns + column;
-    const qsizetype begin = at == 0 ? 0 : m_rows.ends[at - 1];
-    return QByteArrayView(m_rows.text.data() + begin, m_rows.ends[at] - begin);
+    const Batch &batch = m_batches[std::size_t(row / batchRows)];
+    const std::size_t at = std::size_t(row % batchRows) * columns + std::size_t(column);
+    const quint32 begin = at == 0 ? 0 : batch.ends[at - 1];
+    return QByteArrayView(batch.text.data() + begin, qsizetype(batch.ends[at] - begin));
 }
 
 QString SearchResultModel::text(int row, const QString &field) const
 {
     const qsizetype column = m_fields.indexOf(field);
-    if (row < 0 || row >= m_rows.count || column < 0 || column >= columns)
+    if (row < 0 || row >= m_rows || column < 0 || column >= columns)
         return {};
     return TrimControl(QString::fromUtf8(cell(row, int(column))));
 }
 
 int SearchResultModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_rows.count;
+    return parent.isValid() ? 0 : m_rows;
 }
 
 int SearchResultModel::columnCount(const QModelIndex &parent) const
@@ -117,10 +140,12 @@ void SearchResultModel::fetchMore(const QModelIndex &parent)
         return;
     // A row that fails to read ends the rows, as no message can be shown
     // while the grid scrolls.
-    const int more = read(*m_reader, m_rows);
+    Batch batch = read(*m_reader);
+    const int more = batch.rows();
     if (more == 0)
         return;
-    beginInsertRows({}, m_rows.count, m_rows.count + more - 1);
-    m_rows.count += more;
+    beginInsertRows({}, m_rows, m_rows + more - 1);
+    m_batches.push_back(std::move(batch));
+    m_rows += more;
     endInsertRows();
 }

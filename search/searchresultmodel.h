@@ -39,17 +39,22 @@ public:
     void fetchMore(const QModelIndex &parent = QModelIndex()) override;
 
 private:
-    struct Rows {
-        std::string text;             // every cell's bytes, one after another
-        std::vector<qsizetype> ends;  // where each cell ends in text, row by row
-        int count = 0;                // rows the model shows
+    // The cells of up to one batch of rows. Rows are kept in batches, not in
+    // one growing buffer, which would be copied as it grows; the batches of
+    // closed rows are kept for the next search, as memory fresh from the
+    // system costs more to fill than the rows cost to read.
+    struct Batch {
+        std::string text;          // the cells' bytes, one after another
+        std::vector<quint32> ends; // where each cell ends in text, row by row
+        int rows() const;
     };
-    // Appends up to one batch of rows from the reader to rows, still
-    // unshown; how many.
-    static int read(RowReader &reader, Rows &rows);
+    Batch read(RowReader &reader);
+    void recycleBatches();
     QByteArrayView cell(int row, int column) const;
 
     std::unique_ptr<RowReader> m_reader;
-    Rows m_rows;
+    std::vector<Batch> m_batches;
+    std::vector<Batch> m_spare; // emptied, with their memory
+    int m_rows = 0;
     QStringList m_fields; // the statement's column names
 };

@@ -105,11 +105,13 @@ void record(benchmark::State &state, const std::string &key, std::chrono::steady
 
 void ours(benchmark::State &state, const SearchCriteria &criteria, bool everyRow, const std::string &key)
 {
+    // One model serves every search, as the window's does.
+    SearchResultModel model;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        model.close();
         QSqlQuery ADOQuery2;
         const SearchStatement statement = ComposeSearch(criteria, ADOQuery2);
-        SearchResultModel model;
         model.open(statement);
         if (everyRow) {
             while (model.canFetchMore())

@@ -33,6 +33,15 @@ QString UpperAsciiLetters(QString text)
     return text;
 }
 
+// A node's text: its code, a space, its name; built in one allocation.
+QString NodeText(const QString &code, const QString &name)
+{
+    QString text;
+    text.reserve(code.size() + 1 + name.size());
+    text.append(code).append(u' ').append(name);
+    return text;
+}
+
 } // namespace
 
 std::optional<CodeTreeKey> CodeTreeKeyFrom(const QString &typed)
@@ -76,21 +85,21 @@ CodeTreeBuilder::CodeTreeBuilder()
     LevelLengths.fill(0);
 }
 
-void CodeTreeBuilder::place(int slot, const QString &code, int node)
+void CodeTreeBuilder::place(int slot, const QString &code, int length, int node)
 {
     LevelCodes[size_t(slot)] = code;
-    LevelLengths[size_t(slot)] = Big5Length(code);
+    LevelLengths[size_t(slot)] = length;
     LevelNodes[size_t(slot)] = node;
 }
 
 void CodeTreeBuilder::addRangeTop(const QString &text)
 {
-    place(0, QString(), m_tree.addNode(text, -1));
+    place(0, QString(), 0, m_tree.addNode(text, -1));
 }
 
 void CodeTreeBuilder::addFirstRow(const QString &code, const QString &name)
 {
-    place(0, code, m_tree.addNode(code + u' ' + name, -1));
+    place(0, code, Big5Length(code), m_tree.addNode(NodeText(code, name), -1));
 }
 
 bool CodeTreeBuilder::addRow(const QString &code, const QString &name)
@@ -100,9 +109,9 @@ bool CodeTreeBuilder::addRow(const QString &code, const QString &name)
     if (length > LevelLengths[size_t(i)]) {
         if (i + 1 >= LevelCount)
             return false;
-        const int node = m_tree.addNode(code + u' ' + name, LevelNodes[size_t(i)]);
+        const int node = m_tree.addNode(NodeText(code, name), LevelNodes[size_t(i)]);
         m_level = i + 1;
-        place(m_level, code, node);
+        place(m_level, code, length, node);
         return true;
     }
     if (length < LevelLengths[size_t(i)]) {
@@ -114,9 +123,9 @@ bool CodeTreeBuilder::addRow(const QString &code, const QString &name)
         }
     }
     // A sibling after the node of level i; at the top level when it has none.
-    const int node = m_tree.addNode(code + u' ' + name, m_tree.parentOf(LevelNodes[size_t(i)]));
+    const int node = m_tree.addNode(NodeText(code, name), m_tree.parentOf(LevelNodes[size_t(i)]));
     m_level = i;
-    place(i, code, node);
+    place(i, code, length, node);
     return true;
 }
 

@@ -48,7 +48,7 @@ public:
     const BuiltTree &tree() const { return m_tree; }
 
 private:
-    void place(int slot, const QString &code, int node);
+    void place(int slot, const QString &code, int length, int node);
 
     BuiltTree m_tree;
     std::array<QString, LevelCount> LevelCodes;

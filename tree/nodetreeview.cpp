@@ -1,12 +1,13 @@
 #include "tree/nodetreeview.h"
 
-#include "db/codetext.h"
 #include "tree/nodedelegate.h"
 #include "tree/treemarkers.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThreadPool>
+#include <vector>
 
 namespace {
 constexpr int Indent = 23;
@@ -69,7 +70,7 @@ void NodeTreeView::setMarkers(const QPixmap &expanded, const QPixmap &collapsed)
 void NodeTreeView::setNodes(const BuiltTree &tree)
 {
     setUpdatesEnabled(false);
-    clear();
+    releaseNodes();
     QList<QTreeWidgetItem *> items;
     items.reserve(tree.nodes.size());
     QList<QTreeWidgetItem *> topLevel;
@@ -86,25 +87,52 @@ void NodeTreeView::setNodes(const BuiltTree &tree)
     setUpdatesEnabled(true);
 }
 
+void NodeTreeView::releaseNodes()
+{
+    // Deleting a hundred thousand items costs as much as building them. Out
+    // of the view they are plain objects that touch nothing shared, so a
+    // worker deletes them while the new tree is built and shown.
+    QList<QTreeWidgetItem *> released = invisibleRootItem()->takeChildren();
+    clear();
+    if (!released.isEmpty())
+        QThreadPool::globalInstance()->start([released] { qDeleteAll(released); });
+}
+
 int NodeTreeView::widestNode(const BuiltTree &tree) const
 {
     // Measuring every text of a large tree costs more than building it. The
-    // tree font's Chinese characters are twice as wide as its ASCII ones, so
-    // the Big5 length picks the few candidates that are measured exactly.
+    // sum of a text's character advances, each measured once, differs from
+    // its shaped width only by kerning, so it picks the few candidates that
+    // are measured exactly. Ideographs share one advance: measuring each
+    // would load thousands of glyphs on a first build.
     const QFontMetrics metrics(font());
-    const double halfWidth = metrics.horizontalAdvance(QChar(0x4E2D)) / 2.0;
+    const int ideographAdvance = metrics.horizontalAdvance(QChar(0x4E2D));
+    std::vector<int> advances(0x10000, -1);
+    int widestAdvance = ideographAdvance;
     QList<int> depths(tree.nodes.size());
-    QList<double> estimates(tree.nodes.size());
-    double widestEstimate = 0;
+    QList<int> estimates(tree.nodes.size());
+    int widestEstimate = 0;
     for (qsizetype i = 0; i < tree.nodes.size(); ++i) {
         const BuiltNode &node = tree.nodes.at(i);
         depths[i] = node.parent < 0 ? 1 : depths.at(node.parent) + 1;
-        estimates[i] = depths.at(i) * Indent + Big5Length(node.text) * halfWidth;
-        widestEstimate = std::max(widestEstimate, estimates.at(i));
+        int estimate = depths.at(i) * Indent;
+        for (const QChar c : node.text) {
+            int &advance = advances[c.unicode()];
+            if (advance < 0) {
+                const bool ideograph = c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
+                advance = ideograph ? ideographAdvance : metrics.horizontalAdvance(c);
+                widestAdvance = std::max(widestAdvance, advance);
+            }
+            estimate += advance;
+        }
+        estimates[i] = estimate;
+        widestEstimate = std::max(widestEstimate, estimate);
     }
+    // Kerning shifts a text by far less than two characters.
+    const int slack = 2 * widestAdvance;
     int widest = 0;
     for (qsizetype i = 0; i < tree.nodes.size(); ++i) {
-        if (estimates.at(i) < widestEstimate * 0.8)
+        if (estimates.at(i) < widestEstimate - slack)
             continue;
         widest = std::max(widest, depths.at(i) * Indent + metrics.horizontalAdvance(tree.nodes.at(i).text));
     }

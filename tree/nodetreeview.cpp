@@ -6,7 +6,6 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QThreadPool>
 #include <vector>
 
 namespace {
@@ -70,7 +69,7 @@ void NodeTreeView::setMarkers(const QPixmap &expanded, const QPixmap &collapsed)
 void NodeTreeView::setNodes(const BuiltTree &tree)
 {
     setUpdatesEnabled(false);
-    releaseNodes();
+    clear();
     QList<QTreeWidgetItem *> items;
     items.reserve(tree.nodes.size());
     QList<QTreeWidgetItem *> topLevel;
@@ -85,17 +84,6 @@ void NodeTreeView::setNodes(const BuiltTree &tree)
     addTopLevelItems(topLevel);
     header()->resizeSection(0, widestNode(tree));
     setUpdatesEnabled(true);
-}
-
-void NodeTreeView::releaseNodes()
-{
-    // Deleting a hundred thousand items costs as much as building them. Out
-    // of the view they are plain objects that touch nothing shared, so a
-    // worker deletes them while the new tree is built and shown.
-    QList<QTreeWidgetItem *> released = invisibleRootItem()->takeChildren();
-    clear();
-    if (!released.isEmpty())
-        QThreadPool::globalInstance()->start([released] { qDeleteAll(released); });
 }
 
 int NodeTreeView::widestNode(const BuiltTree &tree) const

@@ -31,8 +31,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    // Takes every node out of the view and deletes them on a worker.
-    void releaseNodes();
     // The width that shows the longest text of the tree in full.
     int widestNode(const BuiltTree &tree) const;
 

@@ -118,23 +118,28 @@ void JsonCodeList::addPart(QByteArrayView part, bool close)
 {
     m_json += m_count++ == 0 ? '[' : ',';
     m_json += '"';
-    for (const char c : part) {
-        if (c == '"' || c == '\\') {
+    qsizetype plain = 0; // start of the bytes not yet written
+    for (qsizetype i = 0; i < part.size(); ++i) {
+        const uchar c = uchar(part.at(i));
+        if (c != '"' && c != '\\' && c >= 0x20)
+            continue;
+        m_json.append(part.data() + plain, std::size_t(i - plain));
+        plain = i + 1;
+        if (c >= 0x20) {
             m_json += '\\';
-            m_json += c;
-        } else if (uchar(c) < 0x20) {
-            m_json += "\\u00";
-            m_json += "0123456789abcdef"[uchar(c) >> 4];
-            m_json += "0123456789abcdef"[uchar(c) & 15];
+            m_json += char(c);
         } else {
-            m_json += c;
+            m_json += "\\u00";
+            m_json += "0123456789abcdef"[c >> 4];
+            m_json += "0123456789abcdef"[c & 15];
         }
     }
+    m_json.append(part.data() + plain, std::size_t(part.size() - plain));
     if (close)
         m_json += '"';
 }
 
 QString JsonCodeList::text() const
 {
-    return isEmpty() ? QStringLiteral("[]") : QString::fromUtf8(m_json) + u']';
+    return isEmpty() ? QStringLiteral("[]") : QString::fromUtf8(QByteArrayView(m_json.data(), qsizetype(m_json.size()))) + u']';
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <string>
 #include <vector>
 
 // One entry of a sex-specific code list: the codes that begin with low, or,
@@ -40,6 +40,6 @@ public:
 private:
     void addPart(QByteArrayView part, bool close);
 
-    QByteArray m_json;
+    std::string m_json;
     qsizetype m_count = 0;
 };

@@ -92,20 +92,12 @@ QStringList MappedCodeList(const QStringList &mappedCodes)
 
 void JsonCodeList::add(QByteArrayView code)
 {
-    addPart(code, true);
+    addCode(code, 0);
 }
 
 void JsonCodeList::addMapped(QByteArrayView mapped)
 {
-    auto out = [this](QByteArrayView code, char letter) {
-        if (letter == 0) {
-            add(code);
-        } else {
-            addPart(code, false);
-            m_json += letter;
-            m_json += '"';
-        }
-    };
+    auto out = [this](QByteArrayView code, char letter) { addCode(code, letter); };
     if (isPlainCode(mapped)) {
         expandMapped(mapped, out);
     } else {
@@ -114,9 +106,13 @@ void JsonCodeList::addMapped(QByteArrayView mapped)
     }
 }
 
-void JsonCodeList::addPart(QByteArrayView part, bool close)
+void JsonCodeList::addCode(QByteArrayView part, char letter)
 {
-    m_json += m_count++ == 0 ? '[' : ',';
+    // The array stays closed after each code, so that its text is ready.
+    if (m_count++ == 0)
+        m_json += '[';
+    else
+        m_json.back() = ',';
     m_json += '"';
     qsizetype plain = 0; // start of the bytes not yet written
     for (qsizetype i = 0; i < part.size(); ++i) {
@@ -135,11 +131,12 @@ void JsonCodeList::addPart(QByteArrayView part, bool close)
         }
     }
     m_json.append(part.data() + plain, std::size_t(part.size() - plain));
-    if (close)
-        m_json += '"';
+    if (letter)
+        m_json += letter;
+    m_json += "\"]";
 }
 
 QString JsonCodeList::text() const
 {
-    return isEmpty() ? QStringLiteral("[]") : QString::fromUtf8(QByteArrayView(m_json.data(), qsizetype(m_json.size()))) + u']';
+    return isEmpty() ? QStringLiteral("[]") : QString::fromUtf8(QByteArrayView(m_json.data(), qsizetype(m_json.size())));
 }

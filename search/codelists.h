@@ -38,7 +38,8 @@ public:
     QString text() const;
 
 private:
-    void addPart(QByteArrayView part, bool close);
+    // Adds part, escaped, with the letter after it unless that is 0.
+    void addCode(QByteArrayView part, char letter);
 
     std::string m_json;
     qsizetype m_count = 0;

@@ -86,3 +86,16 @@ void ImageButton::moveBack()
     m_pressedButton = Qt::NoButton;
     move(pos() - QPoint(pressOffset, pressOffset));
 }
+
+ImageButton *NewImageButton(QWidget *parent, const QRect &geometry, const QPixmap &picture)
+{
+    auto *button = new ImageButton(parent);
+    button->setGeometry(geometry);
+    button->setPicture(picture);
+    return button;
+}
+
+ImageButton *NewGlyphButton(QWidget *parent, const QRect &geometry, Glyph glyph, const QColor &colour)
+{
+    return NewImageButton(parent, geometry, ButtonPicture(glyph, colour, geometry.size()));
+}

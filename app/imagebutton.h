@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/artwork.h"
+
 #include <QPixmap>
 #include <QWidget>
 #include <functional>
@@ -41,3 +43,8 @@ private:
     Painter m_painter;
     Qt::MouseButton m_pressedButton = Qt::NoButton;
 };
+
+// A picture button at geometry in parent, showing picture.
+ImageButton *NewImageButton(QWidget *parent, const QRect &geometry, const QPixmap &picture);
+// The same with a white glyph on a rounded square of the given colour.
+ImageButton *NewGlyphButton(QWidget *parent, const QRect &geometry, Glyph glyph, const QColor &colour);

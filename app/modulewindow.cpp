@@ -3,6 +3,7 @@
 #include "app/activemodule.h"
 
 #include <QCloseEvent>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -54,4 +55,12 @@ void ModuleWindow::showEvent(QShowEvent *event)
         CentreOnScreen(this);
     }
     QWidget::showEvent(event);
+}
+
+QFrame *NewRaisedPanel(QWidget *parent, const QRect &geometry)
+{
+    auto *panel = new QFrame(parent);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setGeometry(geometry);
+    return panel;
 }

@@ -6,6 +6,8 @@
 // close box and system menu only, centred when first shown. Activation
 // records the window in ActiveModule; closing only hides it, so its inputs
 // and results are there when it is opened again.
+class QFrame;
+
 class ModuleWindow : public QWidget {
     Q_OBJECT
 public:
@@ -31,3 +33,6 @@ private:
 // Fixed size, close box and system menu only, centred on first show.
 void SetFixedDialogFrame(QWidget *window, QSize clientSize);
 void CentreOnScreen(QWidget *window);
+
+// A raised panel at geometry in parent, as the windows' button strips are.
+QFrame *NewRaisedPanel(QWidget *parent, const QRect &geometry);

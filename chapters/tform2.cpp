@@ -43,14 +43,6 @@ QPoint tilePosition(int n)
 }
 } // namespace Layout
 
-ImageButton *newPicture(QWidget *parent, const QRect &geometry, const QPixmap &picture)
-{
-    auto *button = new ImageButton(parent);
-    button->setGeometry(geometry);
-    button->setPicture(picture);
-    return button;
-}
-
 } // namespace
 
 TForm2::TForm2(QWidget *parent)
@@ -63,13 +55,10 @@ TForm2::TForm2(QWidget *parent)
     Image7 = BarPicture(BarStyle::Chapter, Layout::bar);
     m_selected = SelectedCodes(Image6);
 
-    Panel2 = new QFrame(this);
-    Panel2->setGeometry(Layout::panel2);
-    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    Image1 = newPicture(Panel2, Layout::home, ButtonPicture(Glyph::House, ButtonColor::Blue, Layout::home.size()));
-    Image2 = newPicture(Panel2, Layout::back, ButtonPicture(Glyph::BackArrow, ButtonColor::Green, Layout::back.size()));
-    Image13 = newPicture(Panel2, Layout::closeBox,
-                         ButtonPicture(Glyph::Cross, ButtonColor::Red, Layout::closeBox.size()));
+    Panel2 = NewRaisedPanel(this, Layout::panel2);
+    Image1 = NewGlyphButton(Panel2, Layout::home, Glyph::House, ButtonColor::Blue);
+    Image2 = NewGlyphButton(Panel2, Layout::back, Glyph::BackArrow, ButtonColor::Green);
+    Image13 = NewGlyphButton(Panel2, Layout::closeBox, Glyph::Cross, ButtonColor::Red);
 
     Panel1 = new QFrame(this);
     Panel1->setGeometry(Layout::panel1);
@@ -85,8 +74,8 @@ TForm2::TForm2(QWidget *parent)
     const QPixmap sendArrow = ButtonPicture(Glyph::HandOff, ButtonColor::Red, Layout::send);
     for (int k = 1; k <= SlotCount; ++k) {
         const int y = Layout::slotTop + Layout::slotPitch * (k - 1);
-        m_slotPictures[size_t(k - 1)] = newPicture(this, QRect(QPoint(Layout::slotLeft, y), Layout::bar), Image6);
-        m_sendPictures[size_t(k - 1)] = newPicture(this, QRect(QPoint(Layout::sendLeft, y), Layout::send), sendArrow);
+        m_slotPictures[size_t(k - 1)] = NewImageButton(this, QRect(QPoint(Layout::slotLeft, y), Layout::bar), Image6);
+        m_sendPictures[size_t(k - 1)] = NewImageButton(this, QRect(QPoint(Layout::sendLeft, y), Layout::send), sendArrow);
     }
 
     FormCreate();
@@ -107,11 +96,11 @@ void TForm2::FormCreate()
 
     for (int n = 1; n <= TileCount; ++n)
         ChapterTiles[size_t(n - 1)].picture
-            = newPicture(m_listContent, QRect(Layout::tilePosition(n), Layout::tile), Image4);
+            = NewImageButton(m_listContent, QRect(Layout::tilePosition(n), Layout::tile), Image4);
     for (int k = 1; k <= PathBarCount; ++k) {
         PathBar &bar = PathBars[size_t(k - 1)];
         bar.bar = Image5;
-        bar.picture = newPicture(m_listContent, QRect(QPoint(Layout::listLeft, (k - 1) * Layout::rowPitch), Layout::bar),
+        bar.picture = NewImageButton(m_listContent, QRect(QPoint(Layout::listLeft, (k - 1) * Layout::rowPitch), Layout::bar),
                                  Image5);
         bar.picture->hide();
     }

@@ -39,23 +39,6 @@ constexpr int LabelPoints = 20;
 constexpr int MemoPoints = 16;
 const QColor Navy(0, 0, 128);
 
-QFrame *newPanel(QWidget *parent, const QRect &place)
-{
-    auto *panel = new QFrame(parent);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setLineWidth(1);
-    panel->setGeometry(place);
-    return panel;
-}
-
-ImageButton *newPicture(QWidget *parent, const QRect &place, Glyph glyph, const QColor &colour)
-{
-    auto *picture = new ImageButton(parent);
-    picture->setGeometry(place);
-    picture->setPicture(ButtonPicture(glyph, colour, place.size()));
-    return picture;
-}
-
 void setNavyFont(QWidget *widget, int points)
 {
     widget->setFont(QuizFont(points));
@@ -98,18 +81,18 @@ TForm4::TForm4(const QString &bankPath, std::optional<std::uint32_t> seed, QWidg
 {
     setNavyFont(this, LabelPoints);
 
-    Panel2 = newPanel(this, Panel2Place);
-    Image1 = newPicture(Panel2, Image1Place, Glyph::House, ButtonColor::Blue);
-    Image2 = newPicture(Panel2, Image2Place, Glyph::BackArrow, ButtonColor::Green);
+    Panel2 = NewRaisedPanel(this, Panel2Place);
+    Image1 = NewGlyphButton(Panel2, Image1Place, Glyph::House, ButtonColor::Blue);
+    Image2 = NewGlyphButton(Panel2, Image2Place, Glyph::BackArrow, ButtonColor::Green);
     CheckBox1 = new QCheckBox(Panel2);
     CheckBox1->setGeometry(CheckBox1Place);
     Label1 = newLabel(Panel2, Label1Place);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setText(QStringLiteral("全部題庫"));
     Label1->installEventFilter(this);
-    Image13 = newPicture(Panel2, Image13Place, Glyph::Cross, ButtonColor::Red);
+    Image13 = NewGlyphButton(Panel2, Image13Place, Glyph::Cross, ButtonColor::Red);
 
-    Panel1 = newPanel(this, Panel1Place);
+    Panel1 = NewRaisedPanel(this, Panel1Place);
     LabelQ = newLabel(Panel1, LabelQPlace);
 
     const Glyph digits[4] = {Glyph::Digit1, Glyph::Digit2, Glyph::Digit3, Glyph::Digit4};
@@ -117,8 +100,8 @@ TForm4::TForm4(const QString &bankPath, std::optional<std::uint32_t> seed, QWidg
     ImageButton **pictures[4] = {&ImageA1, &ImageA2, &ImageA3, &ImageA4};
     QLabel **labels[4] = {&LabelA1, &LabelA2, &LabelA3, &LabelA4};
     for (int i = 0; i < 4; ++i) {
-        *rows[i] = newPanel(Panel1, QRect(QPoint(AnswerRowLeft, AnswerRowTops[i]), AnswerRowSize));
-        *pictures[i] = newPicture(*rows[i], ImageAPlace, digits[i], ButtonColor::Orange);
+        *rows[i] = NewRaisedPanel(Panel1, QRect(QPoint(AnswerRowLeft, AnswerRowTops[i]), AnswerRowSize));
+        *pictures[i] = NewGlyphButton(*rows[i], ImageAPlace, digits[i], ButtonColor::Orange);
         *labels[i] = newLabel(*rows[i], LabelAPlace);
     }
 

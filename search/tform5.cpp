@@ -71,14 +71,6 @@ RadioGroup *radioGroup(QWidget *parent, const QString &caption, const QStringLis
     return group;
 }
 
-ImageButton *picture(QWidget *parent, Glyph glyph, const QColor &colour, const QRect &geometry)
-{
-    auto *button = new ImageButton(parent);
-    button->setGeometry(geometry);
-    button->setPicture(ButtonPicture(glyph, colour, geometry.size()));
-    return button;
-}
-
 } // namespace
 
 TForm5::TForm5(QWidget *parent)
@@ -114,8 +106,8 @@ void TForm5::buildCriteria()
     Label4 = label(Panel3, QStringLiteral("ICD10英文名稱"), L::Label4);
     Edit4 = field(Panel3, L::Edit4);
 
-    Image1 = picture(Panel3, Glyph::Magnifier, ButtonColor::Green, L::Image1);
-    Image13 = picture(Panel3, Glyph::Cross, ButtonColor::Red, L::Image13);
+    Image1 = NewGlyphButton(Panel3, L::Image1, Glyph::Magnifier, ButtonColor::Green);
+    Image13 = NewGlyphButton(Panel3, L::Image13, Glyph::Cross, ButtonColor::Red);
 
     RadioGroup6 = radioGroup(Panel3, QStringLiteral("最細碼"), MostSpecificItems, L::RadioGroup6Columns,
                              L::RadioGroup6);
@@ -178,7 +170,7 @@ void TForm5::buildFooter()
     english.setStyleHint(QFont::Serif);
     english.setPixelSize(L::DBText3FontHeight);
     DBText3->setFont(english);
-    Image18 = picture(Panel2, Glyph::HandOff, ButtonColor::Red, L::Image18);
+    Image18 = NewGlyphButton(Panel2, L::Image18, Glyph::HandOff, ButtonColor::Red);
 
     for (ImageButton *button : {Image1, Image13, Image18})
         connect(button, &ImageButton::released, this, &TForm5::Image13MouseUp);

@@ -56,22 +56,6 @@ QFont MingFont(int pixels)
     return font;
 }
 
-QFrame *NewPanel(QWidget *parent, const QRect &geometry)
-{
-    auto *panel = new QFrame(parent);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setGeometry(geometry);
-    return panel;
-}
-
-ImageButton *NewPicture(QWidget *parent, const QRect &geometry, Glyph glyph, const QColor &colour)
-{
-    auto *picture = new ImageButton(parent);
-    picture->setGeometry(geometry);
-    picture->setPicture(ButtonPicture(glyph, colour, geometry.size()));
-    return picture;
-}
-
 QLabel *NewMarker(QWidget *parent, const QRect &geometry, bool expanded)
 {
     auto *marker = new QLabel(parent);
@@ -97,19 +81,19 @@ TForm3::TForm3(QWidget *parent)
 {
     setFont(MingFont(WindowFontPixels));
 
-    Panel2 = NewPanel(this, Layout::Panel2);
-    Image3 = NewPicture(Panel2, Layout::Image3, Glyph::House, ButtonColor::Blue);
-    Image4 = NewPicture(Panel2, Layout::Image4, Glyph::BackArrow, ButtonColor::Green);
+    Panel2 = NewRaisedPanel(this, Layout::Panel2);
+    Image3 = NewGlyphButton(Panel2, Layout::Image3, Glyph::House, ButtonColor::Blue);
+    Image4 = NewGlyphButton(Panel2, Layout::Image4, Glyph::BackArrow, ButtonColor::Green);
     Image4->hide();
-    Image5 = NewPicture(Panel2, Layout::Image5, Glyph::Plus, ButtonColor::Orange);
-    Image6 = NewPicture(Panel2, Layout::Image6, Glyph::Minus, ButtonColor::Orange);
+    Image5 = NewGlyphButton(Panel2, Layout::Image5, Glyph::Plus, ButtonColor::Orange);
+    Image6 = NewGlyphButton(Panel2, Layout::Image6, Glyph::Minus, ButtonColor::Orange);
     Image2 = NewMarker(Panel2, Layout::Image2, true);
     Image1 = NewMarker(Panel2, Layout::Image1, false);
-    Image13 = NewPicture(Panel2, Layout::Image13, Glyph::Cross, ButtonColor::Red);
+    Image13 = NewGlyphButton(Panel2, Layout::Image13, Glyph::Cross, ButtonColor::Red);
 
     Panel1 = new QFrame(this);
     Panel1->setGeometry(Layout::Panel1);
-    Panel3 = NewPanel(Panel1, Layout::Panel3);
+    Panel3 = NewRaisedPanel(Panel1, Layout::Panel3);
     Label1 = new QLabel(QStringLiteral("ICD10碼"), Panel3);
     Label1->move(Layout::Label1);
     Label1->adjustSize();
@@ -123,7 +107,7 @@ TForm3::TForm3(QWidget *parent)
     Button2 = new QPushButton(QStringLiteral("簡化顯示"), Panel3);
     Button2->setGeometry(Layout::Button2);
     Button2->hide();
-    Image18 = NewPicture(Panel3, Layout::Image18, Glyph::HandOff, ButtonColor::Red);
+    Image18 = NewGlyphButton(Panel3, Layout::Image18, Glyph::HandOff, ButtonColor::Red);
 
     TreeView1 = NewTreeView(Panel1, Image2, Image1);
     TreeView1->hide();

@@ -16,6 +16,15 @@ qreal PictureScale()
     return scale;
 }
 
+QPixmap EmptyPicture(QSize size, const QColor &fill)
+{
+    const qreal scale = PictureScale();
+    QPixmap pixmap(size * scale);
+    pixmap.setDevicePixelRatio(scale);
+    pixmap.fill(fill);
+    return pixmap;
+}
+
 namespace {
 
 void paintDigit(QPainter &painter, int digit, const QRectF &box)
@@ -123,10 +132,7 @@ void PaintGlyph(QPainter &painter, Glyph glyph, const QRectF &box)
 
 QPixmap ButtonPicture(Glyph glyph, const QColor &background, QSize size)
 {
-    const qreal scale = PictureScale();
-    QPixmap pixmap(size * scale);
-    pixmap.setDevicePixelRatio(scale);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = EmptyPicture(size);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(0.5, 0.5, size.width() - 1.0, size.height() - 1.0);

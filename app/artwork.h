@@ -35,5 +35,8 @@ QPixmap ButtonPicture(Glyph glyph, const QColor &background, QSize size);
 // The device pixel ratio pictures are painted at: the screen's.
 qreal PictureScale();
 
+// A picture of the given size at PictureScale(), filled with fill.
+QPixmap EmptyPicture(QSize size, const QColor &fill = Qt::transparent);
+
 // Paints the glyph alone, white, inside box.
 void PaintGlyph(QPainter &painter, Glyph glyph, const QRectF &box);

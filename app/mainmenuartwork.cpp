@@ -10,15 +10,6 @@
 
 namespace {
 
-QPixmap scaledCanvas(QSize size)
-{
-    const qreal scale = PictureScale();
-    QPixmap pixmap(size * scale);
-    pixmap.setDevicePixelRatio(scale);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
 void paintMenuIcon(QPainter &p, MenuIcon icon, const QRectF &box)
 {
     p.save();
@@ -87,7 +78,7 @@ void paintMenuIcon(QPainter &p, MenuIcon icon, const QRectF &box)
 
 QPixmap MainBackgroundPicture(QSize size, const QString &title)
 {
-    QPixmap pixmap = scaledCanvas(size);
+    QPixmap pixmap = EmptyPicture(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient warm(0, 0, 0, size.height());
@@ -119,7 +110,7 @@ QPixmap MainBackgroundPicture(QSize size, const QString &title)
 
 QPixmap MenuButtonPicture(MenuIcon icon, const QString &line1, const QString &line2, QSize size)
 {
-    QPixmap pixmap = scaledCanvas(size);
+    QPixmap pixmap = EmptyPicture(size);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box(1, 1, size.width() - 2, size.height() - 2);

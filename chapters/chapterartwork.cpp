@@ -13,15 +13,6 @@ namespace {
 const QString tileCodeFamily = QStringLiteral("Times");
 const QString tileTitleFamily = QStringLiteral("細明體");
 
-QPixmap emptyPicture(QSize size)
-{
-    const qreal scale = PictureScale();
-    QPixmap pixmap(size * scale);
-    pixmap.setDevicePixelRatio(scale);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
 void paintGloss(QPainter &painter, const QRectF &box, const QColor &colour, qreal radius)
 {
     QLinearGradient gloss(box.topLeft(), box.bottomLeft());
@@ -66,7 +57,7 @@ int heightAt(const QString &family, int points, bool bold)
 
 QPixmap ChapterTilePicture(QSize size)
 {
-    QPixmap pixmap = emptyPicture(size);
+    QPixmap pixmap = EmptyPicture(size);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     paintGloss(painter, QRectF(0.5, 0.5, size.width() - 1.0, size.height() - 1.0), QColor(110, 185, 240), 8);
@@ -75,7 +66,7 @@ QPixmap ChapterTilePicture(QSize size)
 
 QPixmap BarPicture(BarStyle style, QSize size)
 {
-    QPixmap pixmap = emptyPicture(size);
+    QPixmap pixmap = EmptyPicture(size);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(0.5, 0.5, size.width() - 1.0, size.height() - 1.0);

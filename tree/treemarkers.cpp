@@ -7,10 +7,7 @@
 QPixmap TreeMarkerPicture(bool expanded)
 {
     constexpr int side = 21;
-    const qreal scale = PictureScale();
-    QPixmap picture(QSize(side, side) * scale);
-    picture.setDevicePixelRatio(scale);
-    picture.fill(TreeBackground);
+    QPixmap picture = EmptyPicture(QSize(side, side), TreeBackground);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor grey(128, 128, 128);

@@ -1,14 +1,18 @@
 #include "app/mainmenuartwork.h"
 
 #include "app/artwork.h"
+#include "app/titles.h"
 
 #include <QFontMetricsF>
+#include <QResource>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 
 namespace {
+
+enum class MenuIcon { Outline, Tree, Pencil, Magnifier };
 
 void paintMenuIcon(QPainter &p, MenuIcon icon, const QRectF &box)
 {
@@ -73,8 +77,6 @@ void paintMenuIcon(QPainter &p, MenuIcon icon, const QRectF &box)
     }
     p.restore();
 }
-
-} // namespace
 
 QPixmap MainBackgroundPicture(QSize size, const QString &title)
 {
@@ -143,4 +145,73 @@ QPixmap MenuButtonPicture(MenuIcon icon, const QString &line1, const QString &li
     p.drawText(textBox.adjusted(0, 0, 0, -textBox.height() / 2), Qt::AlignLeft | Qt::AlignBottom, line1);
     p.drawText(textBox.adjusted(0, textBox.height() / 2 + 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, line2);
     return pixmap;
+}
+
+QPixmap MenuButtonPicture(MenuIcon icon, const QString &line2)
+{
+    return MenuButtonPicture(icon, QStringLiteral("ICD10"), line2, MainMenuPictureSize(MainMenuPicture::ChapterMenu));
+}
+
+} // namespace
+
+QSize MainMenuPictureSize(MainMenuPicture picture)
+{
+    switch (picture) {
+    case MainMenuPicture::Background:
+        return {700, 500};
+    case MainMenuPicture::Exit:
+        return {60, 60};
+    default:
+        return {212, 93};
+    }
+}
+
+QString MainMenuPictureName(MainMenuPicture picture)
+{
+    static const char *const names[] = {"background", "chapters", "tree", "quiz", "search", "exit"};
+    return QString::fromLatin1(names[int(picture)]);
+}
+
+QPixmap PaintMainMenuPicture(MainMenuPicture picture)
+{
+    switch (picture) {
+    case MainMenuPicture::Background:
+        return MainBackgroundPicture(MainMenuPictureSize(picture), ProgramTitle);
+    case MainMenuPicture::ChapterMenu:
+        return MenuButtonPicture(MenuIcon::Outline, QStringLiteral("章節層次瀏覽"));
+    case MainMenuPicture::TreeMenu:
+        return MenuButtonPicture(MenuIcon::Tree, QStringLiteral("樹狀瀏覽"));
+    case MainMenuPicture::QuizMenu:
+        return MenuButtonPicture(MenuIcon::Pencil, QStringLiteral("評量測驗"));
+    case MainMenuPicture::SearchMenu:
+        return MenuButtonPicture(MenuIcon::Magnifier, QStringLiteral("編碼查詢"));
+    case MainMenuPicture::Exit:
+        return ButtonPicture(Glyph::Cross, ButtonColor::Red, MainMenuPictureSize(picture));
+    }
+    return {};
+}
+
+QImage BakedMainMenuPicture(MainMenuPicture picture)
+{
+    const QResource baked(QStringLiteral(":/mainmenu/") + MainMenuPictureName(picture));
+    const QSize size = MainMenuPictureSize(picture);
+    if (!baked.isValid() || baked.compressionAlgorithm() != QResource::NoCompression
+        || baked.size() != qint64(size.width()) * size.height() * 4)
+        return {};
+    const QImage pixels(baked.data(), size.width(), size.height(), QImage::Format_ARGB32_Premultiplied);
+    // The pixels stay where the executable holds them, unless they are not
+    // aligned for 32-bit reads.
+    if (reinterpret_cast<quintptr>(baked.data()) % alignof(quint32) != 0)
+        return pixels.copy();
+    return pixels;
+}
+
+QPixmap MainMenuPixmap(MainMenuPicture picture)
+{
+    if (PictureScale() == 1.0) {
+        QImage baked = BakedMainMenuPicture(picture);
+        if (!baked.isNull())
+            return QPixmap::fromImage(std::move(baked), Qt::NoFormatConversion);
+    }
+    return PaintMainMenuPicture(picture);
 }

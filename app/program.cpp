@@ -5,19 +5,49 @@
 #include "db/codedatabase.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
 
-Program::Program(const QString &programDir, const ModuleFactory &createModules)
+namespace {
+
+constexpr int firstModule = 2;
+constexpr int lastModule = 5;
+
+// Calls back once, from the event loop, after the watched window's first
+// paint: by then its pixels are on their way to the screen.
+class AfterFirstPaint final : public QObject {
+public:
+    AfterFirstPaint(QWidget *window, std::function<void()> callback)
+        : m_callback(std::move(callback))
+    {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, m_callback);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_callback;
+};
+
+} // namespace
+
+Program::Program(const QString &programDir, ModuleFactory createModule)
     : m_main(std::make_unique<TForm1>(programDir))
+    , m_createModule(std::move(createModule))
 {
-    m_modules = createModules();
-    std::array<QWidget *, 4> windows{};
-    for (size_t i = 0; i < m_modules.size(); ++i)
-        windows[i] = m_modules[i].get();
-    m_main->setModuleWindows(windows);
+    m_main->setModuleWindows([this](int number) { return moduleWindow(number); });
 }
 
 Program::~Program()
 {
+    m_afterFirstPaint.reset();
     for (auto &module : m_modules)
         module.reset();
     m_main.reset();
@@ -30,20 +60,42 @@ bool Program::terminationRequested() const
     return m_main->terminationRequested();
 }
 
-QWidget *Program::moduleWindow(int number) const
+QWidget *Program::moduleWindow(int number)
 {
-    return m_main->moduleWindow(number);
+    if (number < firstModule || number > lastModule)
+        return nullptr;
+    createModulesUpTo(number);
+    return m_modules[size_t(number - firstModule)].get();
+}
+
+void Program::createModulesUpTo(int number)
+{
+    while (m_modulesMade < number - firstModule + 1) {
+        const int next = firstModule + m_modulesMade;
+        m_modules[size_t(m_modulesMade)] = m_createModule(next);
+        ++m_modulesMade;
+    }
+}
+
+void Program::createNextModule()
+{
+    if (m_modulesMade == int(m_modules.size()))
+        return;
+    createModulesUpTo(firstModule + m_modulesMade);
+    QTimer::singleShot(0, m_afterFirstPaint.get(), [this] { createNextModule(); });
 }
 
 void Program::start()
 {
-    if (!terminationRequested())
-        m_main->show();
+    if (terminationRequested())
+        return;
+    m_afterFirstPaint = std::make_unique<AfterFirstPaint>(m_main.get(), [this] { createNextModule(); });
+    m_main->show();
 }
 
-int RunProgram(const Program::ModuleFactory &createModules)
+int RunProgram(const Program::ModuleFactory &createModule)
 {
-    Program program(QCoreApplication::applicationDirPath(), createModules);
+    Program program(QCoreApplication::applicationDirPath(), createModule);
     if (program.terminationRequested())
         return 1;
     // Closing the main window ends the program, module windows with it.

@@ -1,7 +1,6 @@
 #include "app/tform1.h"
 
 #include "app/activemodule.h"
-#include "app/artwork.h"
 #include "app/imagebutton.h"
 #include "app/mainmenuartwork.h"
 #include "app/messagebox.h"
@@ -15,17 +14,6 @@
 #include <QFileInfo>
 #include <QLabel>
 
-namespace {
-
-struct MenuPictureSpec {
-    QRect geometry;
-    MenuIcon icon;
-    QString line1;
-    QString line2;
-};
-
-} // namespace
-
 TForm1::TForm1(const QString &programDir, QWidget *parent)
     : QWidget(parent)
     , m_programDir(programDir)
@@ -36,24 +24,17 @@ TForm1::TForm1(const QString &programDir, QWidget *parent)
     Image1 = new QLabel(this);
     Image1->setGeometry(0, 0, 700, 500);
     Image1->setScaledContents(true);
-    Image1->setPixmap(MainBackgroundPicture(QSize(700, 500), ProgramTitle));
+    Image1->setPixmap(MainMenuPixmap(MainMenuPicture::Background));
 
-    const MenuPictureSpec menu[] = {
-        {QRect(108, 140, 212, 93), MenuIcon::Outline, QStringLiteral("ICD10"), QStringLiteral("章節層次瀏覽")},
-        {QRect(376, 140, 212, 93), MenuIcon::Tree, QStringLiteral("ICD10"), QStringLiteral("樹狀瀏覽")},
-        {QRect(108, 270, 212, 93), MenuIcon::Pencil, QStringLiteral("ICD10"), QStringLiteral("評量測驗")},
-        {QRect(376, 270, 212, 93), MenuIcon::Magnifier, QStringLiteral("ICD10"), QStringLiteral("編碼查詢")},
-    };
+    const QPoint menuPositions[] = {{108, 140}, {376, 140}, {108, 270}, {376, 270}};
+    const MainMenuPicture menuPictures[] = {MainMenuPicture::ChapterMenu, MainMenuPicture::TreeMenu,
+                                            MainMenuPicture::QuizMenu, MainMenuPicture::SearchMenu};
     ImageButton **pictures[] = {&Image2, &Image3, &Image4, &Image5};
-    for (int i = 0; i < 4; ++i) {
-        auto *picture = new ImageButton(this);
-        picture->setGeometry(menu[i].geometry);
-        picture->setPicture(MenuButtonPicture(menu[i].icon, menu[i].line1, menu[i].line2, menu[i].geometry.size()));
-        *pictures[i] = picture;
-    }
-    Image6 = new ImageButton(this);
-    Image6->setGeometry(630, 430, 60, 60);
-    Image6->setPicture(ButtonPicture(Glyph::Cross, ButtonColor::Red, Image6->size()));
+    for (int i = 0; i < 4; ++i)
+        *pictures[i] = NewImageButton(this, QRect(menuPositions[i], MainMenuPictureSize(menuPictures[i])),
+                                      MainMenuPixmap(menuPictures[i]));
+    Image6 = NewImageButton(this, QRect(QPoint(630, 430), MainMenuPictureSize(MainMenuPicture::Exit)),
+                            MainMenuPixmap(MainMenuPicture::Exit));
 
     for (ImageButton *picture : {Image2, Image3, Image4, Image5, Image6})
         connect(picture, &ImageButton::released, this, &TForm1::Image2MouseUp);
@@ -83,16 +64,16 @@ void TForm1::FormCreate()
         setWindowTitle(ProgramTitle + QStringLiteral(" ") + edition);
 }
 
-void TForm1::setModuleWindows(const std::array<QWidget *, 4> &windows)
+void TForm1::setModuleWindows(ModuleSource windows)
 {
-    m_modules = windows;
+    m_modules = std::move(windows);
 }
 
 QWidget *TForm1::moduleWindow(int number) const
 {
-    if (number < 2 || number > 5)
+    if (number < 2 || number > 5 || !m_modules)
         return nullptr;
-    return m_modules[size_t(number - 2)];
+    return m_modules(number);
 }
 
 bool TForm1::event(QEvent *event)

@@ -2,7 +2,7 @@
 
 #include <QString>
 #include <QWidget>
-#include <array>
+#include <functional>
 
 class ImageButton;
 class QLabel;
@@ -19,8 +19,9 @@ public:
     const QString &DatabasePath() const { return m_databasePath; }
     bool terminationRequested() const { return m_terminationRequested; }
 
-    // The module windows 2 to 5, in that order.
-    void setModuleWindows(const std::array<QWidget *, 4> &windows);
+    // Where the module windows 2 to 5 come from when a picture asks for one.
+    using ModuleSource = std::function<QWidget *(int number)>;
+    void setModuleWindows(ModuleSource windows);
     QWidget *moduleWindow(int number) const;
 
     ImageButton *Image2 = nullptr;
@@ -43,5 +44,5 @@ private:
     bool m_terminationRequested = false;
     bool m_placed = false;
     QLabel *Image1 = nullptr;
-    std::array<QWidget *, 4> m_modules{};
+    ModuleSource m_modules;
 };

@@ -1,7 +1,7 @@
-// Start-up as a user sees it: from starting the process to its main window
-// on the X server, for the program on the full database and for a bare Qt
-// program that shows one window, in the same run. Run under an X server
-// (xvfb-run).
+// Start-up as a user sees it: from starting the process until its main
+// window is viewable on the X server, for the program on the full database
+// and for a bare Qt program that shows one window, in the same run. Run
+// under an X server (xvfb-run).
 
 #include "app/consultationwindow.h"
 #include "app/titles.h"
@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -33,6 +34,15 @@ QString programCopy()
     return program;
 }
 
+// Mapped, with every window above it mapped too.
+bool viewable(WindowHandle window)
+{
+    static Display *display = XOpenDisplay(nullptr);
+    XWindowAttributes attributes{};
+    return display && XGetWindowAttributes(display, Window(window), &attributes)
+           && attributes.map_state == IsViewable;
+}
+
 void timeUntilShown(benchmark::State &state, const QString &program, const QString &caption)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -44,7 +54,8 @@ void timeUntilShown(benchmark::State &state, const QString &program, const QStri
         process.start(program, {});
         bool shown = false;
         while (timer.elapsed() < 20000) {
-            if (FindTopLevelWindow(caption)) {
+            const std::optional<WindowHandle> window = FindTopLevelWindow(caption);
+            if (window && viewable(*window)) {
                 shown = true;
                 break;
             }

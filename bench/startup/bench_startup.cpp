@@ -5,12 +5,9 @@
 #include "app/language.h"
 #include "app/program.h"
 #include "app/tform1.h"
+#include "modulewindows.h"
 #include "bench/support/ratios.h"
-#include "chapters/tform2.h"
 #include "db/codedatabase.h"
-#include "quiz/tform4.h"
-#include "search/tform5.h"
-#include "tree/tform3.h"
 
 #include <QApplication>
 #include <QFile>
@@ -52,11 +49,7 @@ void BM_ProgramStartUp(benchmark::State &state)
         return state.SkipWithError("the full database was not built");
     const QString dir = programFolder().path();
     for (auto _ : state) {
-        Program program(dir, [] {
-            return std::array<std::unique_ptr<QWidget>, 4>{
-                std::make_unique<TForm2>(), std::make_unique<TForm3>(),
-                std::make_unique<TForm4>(), std::make_unique<TForm5>()};
-        });
+        Program program(dir, CreateModuleWindow);
         if (program.terminationRequested())
             return state.SkipWithError("the full database did not open");
         program.start();

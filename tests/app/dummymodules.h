@@ -4,6 +4,7 @@
 #include "app/program.h"
 
 #include <QLineEdit>
+#include <vector>
 
 // Stand-ins for the module windows: each keeps a text, to show that a
 // window keeps its inputs while hidden.
@@ -19,9 +20,14 @@ public:
 
 inline Program::ModuleFactory DummyModules()
 {
-    return [] {
-        return std::array<std::unique_ptr<QWidget>, 4>{
-            std::make_unique<DummyModule>(2), std::make_unique<DummyModule>(3),
-            std::make_unique<DummyModule>(4), std::make_unique<DummyModule>(5)};
+    return [](int number) { return std::make_unique<DummyModule>(number); };
+}
+
+// The same, noting the number of each window as it is made.
+inline Program::ModuleFactory RecordedModules(std::vector<int> &made)
+{
+    return [&made](int number) {
+        made.push_back(number);
+        return std::make_unique<DummyModule>(number);
     };
 }

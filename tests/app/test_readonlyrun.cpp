@@ -2,11 +2,8 @@
 #include "app/imagebutton.h"
 #include "app/program.h"
 #include "app/tform1.h"
-#include "chapters/tform2.h"
-#include "quiz/tform4.h"
-#include "search/tform5.h"
+#include "modulewindows.h"
 #include "tests/support/testsupport.h"
-#include "tree/tform3.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -44,11 +41,7 @@ void TestReadOnlyRun::aRunThroughEveryModuleLeavesTheDatabaseAlone()
 
     CapturedMessages boxes;
     {
-        Program program(dir.path(), [] {
-            return std::array<std::unique_ptr<QWidget>, 4>{
-                std::make_unique<TForm2>(), std::make_unique<TForm3>(),
-                std::make_unique<TForm4>(), std::make_unique<TForm5>()};
-        });
+        Program program(dir.path(), CreateModuleWindow);
         QVERIFY(!program.terminationRequested());
         program.start();
         TForm1 &main = program.mainWindow();

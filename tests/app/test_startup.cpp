@@ -29,6 +29,8 @@ private slots:
     void failureEndsTheProgram();
     void opensTheMainWindowOnAUsableDatabase_data();
     void opensTheMainWindowOnAUsableDatabase();
+    void modulesAreMadeInOrderOnceTheMainWindowHasPainted();
+    void aModuleAskedForEarlyIsMadeAtOnce();
 };
 
 void TestStartup::failureEndsTheProgram_data()
@@ -67,7 +69,8 @@ void TestStartup::failureEndsTheProgram()
         QSKIP("the reference Access files are not here");
 
     CapturedMessages boxes;
-    Program program(programDir, DummyModules());
+    std::vector<int> made;
+    Program program(programDir, RecordedModules(made));
     QVERIFY(program.terminationRequested());
     QCOMPARE(boxes.messages.size(), 1);
     const QString message = boxes.messages.first();
@@ -75,13 +78,11 @@ void TestStartup::failureEndsTheProgram()
     QVERIFY2(message.contains(detail), qPrintable(message));
     if (kind == "none")
         QCOMPARE(message, prefix + QDir::toNativeSeparators(path));
-    // Every window was still created, and none is ever shown.
-    for (int number = 2; number <= 5; ++number)
-        QVERIFY(program.moduleWindow(number));
+    // No window is ever shown, and no module is made for nothing.
     program.start();
     QVERIFY(!program.mainWindow().isVisible());
-    for (int number = 2; number <= 5; ++number)
-        QVERIFY(!program.moduleWindow(number)->isVisible());
+    QCoreApplication::processEvents();
+    QVERIFY(made.empty());
     QVERIFY(!CodeDatabase().isOpen());
 }
 
@@ -111,6 +112,34 @@ void TestStartup::opensTheMainWindowOnAUsableDatabase()
     QCOMPARE(program.mainWindow().size(), QSize(700, 500));
     for (int number = 2; number <= 5; ++number)
         QVERIFY(!program.moduleWindow(number)->isVisible());
+}
+
+void TestStartup::modulesAreMadeInOrderOnceTheMainWindowHasPainted()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(FixtureDatabase(usableRows), dir.filePath("icd9.mdb")));
+    std::vector<int> made;
+    Program program(dir.path(), RecordedModules(made));
+    program.start();
+    QVERIFY(made.empty()); // the main window goes up first
+    QTRY_COMPARE(made, (std::vector<int>{2, 3, 4, 5}));
+    for (int number = 2; number <= 5; ++number)
+        QVERIFY(!program.moduleWindow(number)->isVisible());
+    QCOMPARE(made.size(), size_t(4)); // each once
+}
+
+void TestStartup::aModuleAskedForEarlyIsMadeAtOnce()
+{
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(FixtureDatabase(usableRows), dir.filePath("icd9.mdb")));
+    std::vector<int> made;
+    Program program(dir.path(), RecordedModules(made));
+    QVERIFY(program.moduleWindow(4));
+    QCOMPARE(made, (std::vector<int>{2, 3, 4}));
+    QVERIFY(!program.moduleWindow(1));
+    QVERIFY(!program.moduleWindow(6));
+    program.start();
+    QTRY_COMPARE(made, (std::vector<int>{2, 3, 4, 5}));
 }
 
 QTEST_MAIN(TestStartup)

@@ -1,40 +1,14 @@
 #include "app/imagebutton.h"
 
 #include <QMouseEvent>
-#include <QPainter>
 
 namespace {
 constexpr int pressOffset = 2;
 }
 
 ImageButton::ImageButton(QWidget *parent)
-    : QWidget(parent)
+    : PictureBox(parent)
 {
-}
-
-void ImageButton::setPicture(const QPixmap &picture)
-{
-    m_picture = picture;
-    m_painter = nullptr;
-    update();
-}
-
-void ImageButton::setPainter(Painter painter)
-{
-    m_painter = std::move(painter);
-    m_picture = QPixmap();
-    update();
-}
-
-void ImageButton::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (m_painter)
-        m_painter(painter, rect());
-    else if (!m_picture.isNull())
-        painter.drawPixmap(rect(), m_picture);
 }
 
 void ImageButton::mousePressEvent(QMouseEvent *event)

@@ -1,27 +1,16 @@
 #pragma once
 
 #include "app/artwork.h"
-
-#include <QPixmap>
-#include <QWidget>
-#include <functional>
+#include "app/picturebox.h"
 
 // A picture used as a push button. Any mouse button pressed on it moves it
 // 2 pixels right and down; the release moves it back and then, for a left
 // press wherever released, or another button released over the picture,
 // emits released(). The picture is stretched to the widget's box.
-class ImageButton final : public QWidget {
+class ImageButton final : public PictureBox {
     Q_OBJECT
 public:
     explicit ImageButton(QWidget *parent = nullptr);
-
-    void setPicture(const QPixmap &picture);
-    const QPixmap &picture() const { return m_picture; }
-
-    // Draws the picture with a painter instead, at whatever scale the screen
-    // has; used for pictures that change with the window's state.
-    using Painter = std::function<void(QPainter &, const QRect &)>;
-    void setPainter(Painter painter);
 
     bool isPressedDown() const { return m_pressedButton != Qt::NoButton; }
 
@@ -30,7 +19,6 @@ signals:
     void released(ImageButton *picture);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -39,8 +27,6 @@ protected:
 private:
     void moveBack();
 
-    QPixmap m_picture;
-    Painter m_painter;
     Qt::MouseButton m_pressedButton = Qt::NoButton;
 };
 

@@ -5,6 +5,7 @@
 #include "db/codedatabase.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QTimer>
 
@@ -89,7 +90,12 @@ void Program::start()
 {
     if (terminationRequested())
         return;
-    m_afterFirstPaint = std::make_unique<AfterFirstPaint>(m_main.get(), [this] { createNextModule(); });
+    m_afterFirstPaint = std::make_unique<AfterFirstPaint>(m_main.get(), [this] {
+        // The first picture goes to the screen before the modules keep the
+        // event loop busy.
+        QGuiApplication::sync();
+        createNextModule();
+    });
     m_main->show();
 }
 

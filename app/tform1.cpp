@@ -5,6 +5,7 @@
 #include "app/mainmenuartwork.h"
 #include "app/messagebox.h"
 #include "app/modulewindow.h"
+#include "app/picturebox.h"
 #include "app/programdir.h"
 #include "app/titles.h"
 #include "db/codedatabase.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QLabel>
 
 TForm1::TForm1(const QString &programDir, QWidget *parent)
     : QWidget(parent)
@@ -21,10 +21,9 @@ TForm1::TForm1(const QString &programDir, QWidget *parent)
     setWindowTitle(ProgramTitle);
     SetFixedDialogFrame(this, QSize(700, 500));
 
-    Image1 = new QLabel(this);
+    Image1 = new PictureBox(this);
     Image1->setGeometry(0, 0, 700, 500);
-    Image1->setScaledContents(true);
-    Image1->setPixmap(MainMenuPixmap(MainMenuPicture::Background));
+    Image1->setPicture(MainMenuPixmap(MainMenuPicture::Background));
 
     const QPoint menuPositions[] = {{108, 140}, {376, 140}, {108, 270}, {376, 270}};
     const MainMenuPicture menuPictures[] = {MainMenuPicture::ChapterMenu, MainMenuPicture::TreeMenu,

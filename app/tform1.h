@@ -5,7 +5,7 @@
 #include <functional>
 
 class ImageButton;
-class QLabel;
+class PictureBox;
 
 // The main window: a picture menu of the four modules and an exit picture.
 // Its creation opens the code database; a failure there is shown once and
@@ -43,6 +43,6 @@ private:
     QString m_databasePath;
     bool m_terminationRequested = false;
     bool m_placed = false;
-    QLabel *Image1 = nullptr;
+    PictureBox *Image1 = nullptr;
     ModuleSource m_modules;
 };

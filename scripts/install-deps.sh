@@ -16,7 +16,7 @@ packages=(
   # fonts named by the windows
   fonts-arphic-uming fonts-arphic-ukai fonts-noto-cjk
   # tests and benchmarks
-  libgtest-dev libbenchmark-dev xvfb xauth xclip openbox x11-utils
+  libgtest-dev libbenchmark-dev xvfb xauth xclip openbox x11-utils libxdamage-dev
   libxlsxwriter-dev
 )
 

@@ -1,11 +1,10 @@
 // Start-up as a user sees it: from starting the process until its main
-// window is viewable on the X server, for the program on the full database
-// and for a bare Qt program that shows one window, in the same run. Run
-// under an X server (xvfb-run).
+// window's first picture is on the X server, for the program on the full
+// database and for a bare Qt program that shows one window, in the same
+// run. Run under an X server (xvfb-run).
 
 #include "app/consultationwindow.h"
 #include "app/titles.h"
-#include "bench/support/ratios.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,6 +13,11 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -34,61 +38,97 @@ QString programCopy()
     return program;
 }
 
-// Mapped, with every window above it mapped too.
-bool viewable(WindowHandle window)
+Display *display()
 {
-    static Display *display = XOpenDisplay(nullptr);
-    XWindowAttributes attributes{};
-    return display && XGetWindowAttributes(display, Window(window), &attributes)
-           && attributes.map_state == IsViewable;
+    static Display *connection = XOpenDisplay(nullptr);
+    return connection;
 }
 
-void timeUntilShown(benchmark::State &state, const QString &program, const QString &caption)
+// Milliseconds from starting program until its window of that caption is
+// first drawn on the X server, that is until the user sees its picture; or
+// a negative number when it never is. The window is found as soon as it
+// exists, long before the program can draw in it, and watched from then on.
+double timeUntilPainted(const QString &program, const QString &caption)
+{
+    int damageEvents = 0;
+    int damageErrors = 0;
+    if (!display() || !XDamageQueryExtension(display(), &damageEvents, &damageErrors))
+        return -1;
+    QProcess process;
+    QElapsedTimer timer;
+    timer.start();
+    process.start(program, {});
+    Damage damage = 0;
+    double painted = -1;
+    while (painted < 0 && timer.elapsed() < 20000) {
+        if (!damage) {
+            if (const std::optional<WindowHandle> window = FindTopLevelWindow(caption)) {
+                damage = XDamageCreate(display(), Window(*window), XDamageReportNonEmpty);
+                XSync(display(), False);
+            }
+        }
+        while (damage && XPending(display())) {
+            XEvent event;
+            XNextEvent(display(), &event);
+            if (event.type == damageEvents + XDamageNotify)
+                painted = double(timer.nsecsElapsed()) / 1e6;
+        }
+        if (painted < 0)
+            QThread::usleep(250);
+    }
+    process.kill();
+    process.waitForFinished();
+    if (damage) {
+        XDamageDestroy(display(), damage);
+        XSync(display(), True); // and drop what is left of its events
+    }
+    return painted;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The two programs start in turns, so a slow spell of the machine falls on
+// both alike; the figures are medians. The iteration time is the program's.
+void BM_StartUpAgainstBareQt(benchmark::State &state)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return state.SkipWithError("needs an X server: run under xvfb-run");
-    for (auto _ : state) {
-        QProcess process;
-        QElapsedTimer timer;
-        timer.start();
-        process.start(program, {});
-        bool shown = false;
-        while (timer.elapsed() < 20000) {
-            const std::optional<WindowHandle> window = FindTopLevelWindow(caption);
-            if (window && viewable(*window)) {
-                shown = true;
-                break;
-            }
-            QThread::usleep(500);
-        }
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        process.kill();
-        process.waitForFinished();
-        if (!shown)
-            return state.SkipWithError("the window never appeared");
-    }
-}
-
-void BM_BareQtProgram(benchmark::State &state)
-{
-    timeUntilShown(state, QStringLiteral(ICD_BENCH_DIR "/bare_window"), QStringLiteral("bare Qt window"));
-}
-
-void BM_ProgramOnFullDatabase(benchmark::State &state)
-{
     if (!QFile::exists(fullDatabase))
         return state.SkipWithError("the full database was not built");
-    timeUntilShown(state, programCopy(), ProgramTitle + QStringLiteral(" 2023年中文版"));
+    const QString caption = ProgramTitle + QStringLiteral(" 2023年中文版");
+    std::vector<double> bare;
+    std::vector<double> program;
+    for (auto _ : state) {
+        const double bareTime = timeUntilPainted(QStringLiteral(ICD_BENCH_DIR "/bare_window"),
+                                                  QStringLiteral("bare Qt window"));
+        const double programTime = timeUntilPainted(programCopy(), caption);
+        if (bareTime < 0 || programTime < 0)
+            return state.SkipWithError("a window never appeared");
+        bare.push_back(bareTime);
+        program.push_back(programTime);
+        state.SetIterationTime(programTime / 1000);
+    }
+    state.counters["bare_ms"] = median(bare);
+    state.counters["program_ms"] = median(program);
+    state.counters["ratio"] = median(program) / median(bare);
+    std::printf("median start-up: program %.1f ms, bare Qt window %.1f ms, ratio %.2f\n", median(program),
+                median(bare), median(program) / median(bare));
 }
 
-BENCHMARK(BM_BareQtProgram)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ProgramOnFullDatabase)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpAgainstBareQt)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
     QGuiApplication application(argc, argv);
-    return RunBenchmarksWithRatios(argc, argv, {{"BM_ProgramOnFullDatabase/iterations:20/manual_time",
-                                                 "BM_BareQtProgram/iterations:20/manual_time"}});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }

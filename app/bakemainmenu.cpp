@@ -1,5 +1,5 @@
 // Paints the main window's pictures at scale 1 into a folder, one file of
-// raw premultiplied ARGB32 pixels each, for the executable to carry. The
+// raw 32-bit pixels each, for the executable to carry. The
 // build runs it on the offscreen platform.
 #include "app/artwork.h"
 #include "app/language.h"
@@ -28,7 +28,7 @@ int main(int argc, char **argv)
         return 1;
     }
     for (MainMenuPicture picture : AllMainMenuPictures) {
-        const QImage image = PaintMainMenuPicture(picture).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage image = PaintMainMenuPicture(picture).toImage().convertToFormat(MainMenuPictureFormat(picture));
         const QString path = folder.filePath(MainMenuPictureName(picture));
         QSaveFile file(path);
         if (image.size() != MainMenuPictureSize(picture) || !file.open(QIODevice::WriteOnly)

@@ -166,6 +166,12 @@ QSize MainMenuPictureSize(MainMenuPicture picture)
     }
 }
 
+QImage::Format MainMenuPictureFormat(MainMenuPicture picture)
+{
+    // The background fills the window: opaque pixels are copied, not blended.
+    return picture == MainMenuPicture::Background ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+}
+
 QString MainMenuPictureName(MainMenuPicture picture)
 {
     static const char *const names[] = {"background", "chapters", "tree", "quiz", "search", "exit"};
@@ -198,7 +204,7 @@ QImage BakedMainMenuPicture(MainMenuPicture picture)
     if (!baked.isValid() || baked.compressionAlgorithm() != QResource::NoCompression
         || baked.size() != qint64(size.width()) * size.height() * 4)
         return {};
-    const QImage pixels(baked.data(), size.width(), size.height(), QImage::Format_ARGB32_Premultiplied);
+    const QImage pixels(baked.data(), size.width(), size.height(), MainMenuPictureFormat(picture));
     // The pixels stay where the executable holds them, unless they are not
     // aligned for 32-bit reads.
     if (reinterpret_cast<quintptr>(baked.data()) % alignof(quint32) != 0)

@@ -14,14 +14,17 @@ inline constexpr MainMenuPicture AllMainMenuPictures[] = {
     MainMenuPicture::QuizMenu,   MainMenuPicture::SearchMenu,  MainMenuPicture::Exit};
 
 QSize MainMenuPictureSize(MainMenuPicture picture);
+// The pixel format the picture is baked in: 32 bits a pixel, in this
+// machine's byte order.
+QImage::Format MainMenuPictureFormat(MainMenuPicture picture);
 // The file name the baked pixels go by.
 QString MainMenuPictureName(MainMenuPicture picture);
 
 // Painted now, at the screen's scale.
 QPixmap PaintMainMenuPicture(MainMenuPicture picture);
 
-// The pixels the build painted (premultiplied ARGB32 in this machine's byte
-// order, scale 1), or a null image when the executable carries none.
+// The pixels the build painted at scale 1, or a null image when the
+// executable carries none.
 QImage BakedMainMenuPicture(MainMenuPicture picture);
 
 // The baked picture on a screen of scale 1, else painted now.

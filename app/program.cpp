@@ -15,25 +15,29 @@ constexpr int firstModule = 2;
 constexpr int lastModule = 5;
 
 // Calls back once, from the event loop, after the watched window's first
-// paint: by then its pixels are on their way to the screen.
+// paint (of the window or of any widget in it): by then its pixels are on
+// their way to the screen.
 class AfterFirstPaint final : public QObject {
 public:
     AfterFirstPaint(QWidget *window, std::function<void()> callback)
-        : m_callback(std::move(callback))
+        : m_window(window)
+        , m_callback(std::move(callback))
     {
-        window->installEventFilter(this);
+        qApp->installEventFilter(this);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == m_window) {
+            qApp->removeEventFilter(this);
             QTimer::singleShot(0, this, m_callback);
         }
         return false;
     }
 
 private:
+    QWidget *m_window;
     std::function<void()> m_callback;
 };
 

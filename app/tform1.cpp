@@ -24,6 +24,7 @@ TForm1::TForm1(const QString &programDir, QWidget *parent)
     Image1 = new PictureBox(this);
     Image1->setGeometry(0, 0, 700, 500);
     Image1->setPicture(MainMenuPixmap(MainMenuPicture::Background));
+    Image1->setAttribute(Qt::WA_OpaquePaintEvent); // the window needs no fill beneath it
 
     const QPoint menuPositions[] = {{108, 140}, {376, 140}, {108, 270}, {376, 270}};
     const MainMenuPicture menuPictures[] = {MainMenuPicture::ChapterMenu, MainMenuPicture::TreeMenu,

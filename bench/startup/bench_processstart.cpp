@@ -120,7 +120,7 @@ void BM_StartUpAgainstBareQt(benchmark::State &state)
                 median(bare), median(program) / median(bare));
 }
 
-BENCHMARK(BM_StartUpAgainstBareQt)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartUpAgainstBareQt)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

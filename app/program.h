@@ -7,7 +7,6 @@
 #include <memory>
 
 class TForm1;
-class QObject;
 
 // The program's windows: the main window first (it opens the database),
 // then modules 2 to 5, hidden, in that order. The modules are made once the

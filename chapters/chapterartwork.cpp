@@ -1,7 +1,8 @@
 #include "chapters/chapterartwork.h"
 
-#include "app/artwork.h"
-#include "db/codetext.h"
+#include "gui/artwork.h"
+#include "core/big5text.h"
+#include "core/codetext.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -108,8 +109,8 @@ QList<TextRun> ChapterTileRuns(QSize size, int number, const QString &code, cons
         runs << TextRun{title, QPointF((w - titleWidth) / 2, (h - titleHeight) / 2 + 6), 12, Qt::black,
                         tileTitleFamily};
     } else {
-        const QString line1 = LeftBig5(title, 16);
-        const QString line2 = LeftBig5(title.mid(line1.size()), 100);
+        const QString line1 = icd::LeftBig5(title, 16);
+        const QString line2 = icd::LeftBig5(title.mid(line1.size()), 100);
         const int y = (h - 2 * titleHeight) / 2 + 6;
         runs << TextRun{line1, QPointF(0, y), 12, Qt::black, tileTitleFamily};
         runs << TextRun{line2, QPointF(0, y + titleHeight), 12, Qt::black, tileTitleFamily};

@@ -1,6 +1,6 @@
 #include "chapters/codebar.h"
 
-#include "app/messagebox.h"
+#include "gui/messagebox.h"
 
 #include <QFontMetrics>
 #include <QFontMetricsF>

@@ -1,8 +1,8 @@
 #include "chapters/codeentries.h"
 
-#include "app/imagebutton.h"
-#include "app/programerror.h"
-#include "chapters/chapteroutline.h"
+#include "gui/imagebutton.h"
+#include "core/error.h"
+#include "outline/chapteroutline.h"
 #include "chapters/codebar.h"
 #include "db/codedatabase.h"
 
@@ -38,7 +38,7 @@ QString likePattern(const QString &prefix)
 void execute(QSqlQuery &query)
 {
     if (!query.exec())
-        RaiseError(query.lastError().text());
+        icd::RaiseError(query.lastError().text());
 }
 
 } // namespace
@@ -46,7 +46,7 @@ void execute(QSqlQuery &query)
 void PrepareRangeStatement(QSqlQuery &query, const QString &low, const QString &high, int length)
 {
     if (!query.prepare(rangeStatement))
-        RaiseError(query.lastError().text());
+        icd::RaiseError(query.lastError().text());
     query.addBindValue(low);
     query.addBindValue(high);
     query.addBindValue(length);
@@ -55,7 +55,7 @@ void PrepareRangeStatement(QSqlQuery &query, const QString &low, const QString &
 void PreparePrefixStatement(QSqlQuery &query, const QString &prefix, int length)
 {
     if (!query.prepare(prefixStatement))
-        RaiseError(query.lastError().text());
+        icd::RaiseError(query.lastError().text());
     query.addBindValue(likePattern(prefix));
     query.addBindValue(length);
 }

@@ -1,6 +1,6 @@
 #include "chapters/selectedcodes.h"
 
-#include "db/codetext.h"
+#include "core/codetext.h"
 
 SelectedCodes::SelectedCodes(const QPixmap &freePicture)
     : m_freePicture(freePicture)
@@ -55,7 +55,7 @@ QString SelectedCodes::CodeToSend(int k) const
 {
     int position = 1;
     QString word;
-    NextWord(slot(k).code, QLatin1Char(' '), position, word);
+    icd::NextWord(slot(k).code, QLatin1Char(' '), position, word);
     return word;
 }
 

@@ -1,11 +1,12 @@
 #include "chapters/tform2.h"
 
-#include "app/artwork.h"
-#include "app/codehandoff.h"
-#include "app/imagebutton.h"
-#include "app/titles.h"
+#include "gui/artwork.h"
+#include "gui/codehandoff.h"
+#include "gui/imagebutton.h"
+#include "gui/titles.h"
+#include "gui/windowstyle.h"
 #include "chapters/chapterartwork.h"
-#include "chapters/chapteroutline.h"
+#include "outline/chapteroutline.h"
 #include "chapters/codebar.h"
 
 #include <QFrame>
@@ -28,8 +29,6 @@ const QSize tile(140, 43);              // Image4
 const QSize bar(280, 30);               // Image3, Image5, Image6, Image7
 constexpr int tileColumn2 = 148;
 constexpr int tileRowPitch = 47;
-constexpr int listLeft = 4;
-constexpr int rowPitch = 32;            // bar height plus 2
 constexpr int slotLeft = 390;           // Image8 to Image12
 constexpr int sendLeft = 672;           // Image14 to Image18
 constexpr int slotTop = 10;
@@ -39,14 +38,14 @@ constexpr int wheelStep = 8;
 
 QPoint tilePosition(int n)
 {
-    return QPoint(n % 2 == 1 ? listLeft : tileColumn2, tileRowPitch * ((n - 1) / 2));
+    return QPoint(n % 2 == 1 ? CodeEntries::Left : tileColumn2, tileRowPitch * ((n - 1) / 2));
 }
 } // namespace Layout
 
 } // namespace
 
 TForm2::TForm2(QWidget *parent)
-    : ModuleWindow(2, ChapterBrowserTitle, Layout::client, parent)
+    : ModuleWindow(Module::ChapterBrowser, ChapterBrowserTitle, Layout::client, parent)
 {
     Image3 = BarPicture(BarStyle::MostSpecific, Layout::bar);
     Image4 = ChapterTilePicture(Layout::tile);
@@ -60,9 +59,7 @@ TForm2::TForm2(QWidget *parent)
     Image2 = NewGlyphButton(Panel2, Layout::back, Glyph::BackArrow, ButtonColor::Green);
     Image13 = NewGlyphButton(Panel2, Layout::closeBox, Glyph::Cross, ButtonColor::Red);
 
-    Panel1 = new QFrame(this);
-    Panel1->setGeometry(Layout::panel1);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1 = NewRaisedPanel(this, Layout::panel1);
     ScrollBox1 = new QScrollArea(Panel1);
     ScrollBox1->setGeometry(Layout::scrollBox);
     ScrollBox1->setWidgetResizable(false);
@@ -100,7 +97,7 @@ void TForm2::FormCreate()
     for (int k = 1; k <= PathBarCount; ++k) {
         PathBar &bar = PathBars[size_t(k - 1)];
         bar.bar = Image5;
-        bar.picture = NewImageButton(m_listContent, QRect(QPoint(Layout::listLeft, (k - 1) * Layout::rowPitch), Layout::bar),
+        bar.picture = NewImageButton(m_listContent, QRect(QPoint(CodeEntries::Left, (k - 1) * CodeEntries::RowPitch), Layout::bar),
                                  Image5);
         bar.picture->hide();
     }

@@ -8,9 +8,8 @@ function(icd_add_test name)
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE Qt6::Test icd_testsupport ${T_LIBS})
-  get_filename_component(shared_data "${PROJECT_SOURCE_DIR}/../shared/data" ABSOLUTE)
   target_compile_definitions(${name} PRIVATE
-    ICD_SHARED_DATA="${shared_data}"
+    ICD_SHARED_DATA="${ICD_SHARED_DATA}"
     ICD_BIN_DIR="${ICD_BIN_DIR}"
     ICD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   if(T_X11)

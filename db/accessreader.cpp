@@ -1,8 +1,11 @@
 #include "db/accessreader.h"
 
+#include "core/codetables.h"
+#include "core/error.h"
+#include "db/enginehandle.h"
+
 #include <QFile>
 #include <QVariant>
-#include <QSqlDriver>
 #include <mdbtools.h>
 #include <sqlite3.h>
 
@@ -154,34 +157,16 @@ bool AccessFile::readRows(const QString &table, const QStringList &columnNames, 
     return true;
 }
 
-namespace {
-
-struct CopiedTable {
-    const char *name;
-    QStringList columns;
-    int keyColumns; // leading columns that must not be null
-    bool required;
-};
-
-const CopiedTable copiedTables[] = {
-    {"ICD10", {"ICD10_NO", "ICD10_CNAME", "ICD10_ENAME", "ICD10_FLAG"}, 1, true},
-    {"ICD9", {"ICD9_NO", "ICD9_NAME", "ICD9_NAME2"}, 1, true},
-    {"CM", {"ICD9_NO", "ICD10_NO"}, 2, true},
-    {"SOURCES", {"KIND", "NAME", "EDITION", "DATE"}, 2, false},
-};
-
-} // namespace
-
 QString MissingCodeTables(const AccessFile &file)
 {
     QStringList missingTables;
-    for (const CopiedTable &table : copiedTables) {
+    for (const icd::TableDefinition &table : icd::CodeDatabaseTables()) {
         if (table.required && file.columns(QLatin1String(table.name)).isEmpty())
             missingTables << QLatin1String(table.name);
     }
     if (!missingTables.isEmpty())
         return QStringLiteral("Access 資料庫中沒有資料表 %1").arg(missingTables.join(QStringLiteral("、")));
-    for (const CopiedTable &table : copiedTables) {
+    for (const icd::TableDefinition &table : icd::CodeDatabaseTables()) {
         const QStringList present = file.columns(QLatin1String(table.name));
         if (present.isEmpty())
             continue;
@@ -193,31 +178,25 @@ QString MissingCodeTables(const AccessFile &file)
     return {};
 }
 
-QString LoadAccessCodeTables(const QString &path, QSqlDatabase &db)
+void LoadAccessCodeTables(const QString &path, QSqlDatabase &db)
 {
     AccessFile file(path);
     if (!file.isOpen())
-        return file.error();
+        icd::RaiseError(file.error());
     const QString missing = MissingCodeTables(file);
     if (!missing.isEmpty())
-        return missing;
+        icd::RaiseError(missing);
 
-    const QVariant driverHandle = db.driver()->handle();
-    sqlite3 *sqlite = driverHandle.isValid() ? *static_cast<sqlite3 *const *>(driverHandle.data()) : nullptr;
-    if (!sqlite || qstrcmp(driverHandle.typeName(), "sqlite3*") != 0)
-        return QStringLiteral("內部錯誤:不是 SQLite 連線");
+    sqlite3 *sqlite = EngineHandle(db);
+    if (!sqlite)
+        icd::RaiseError(QStringLiteral("內部錯誤:不是 SQLite 連線"));
 
     QString failure;
     sqlite3_exec(sqlite, "BEGIN", nullptr, nullptr, nullptr);
-    for (const CopiedTable &table : copiedTables) {
+    for (const icd::TableDefinition &table : icd::CodeDatabaseTables()) {
         if (file.columns(QLatin1String(table.name)).isEmpty())
             continue;
-        QStringList marks;
-        for (qsizetype i = 0; i < table.columns.size(); ++i)
-            marks << QStringLiteral("?");
-        const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(QLatin1String(table.name), table.columns.join(u','), marks.join(u','))
-                                   .toUtf8();
+        const QByteArray sql = icd::InsertStatement(table).toUtf8();
         sqlite3_stmt *insert = nullptr;
         if (sqlite3_prepare_v2(sqlite, sql.constData(), -1, &insert, nullptr) != SQLITE_OK) {
             failure = QString::fromUtf8(sqlite3_errmsg(sqlite));
@@ -247,5 +226,6 @@ QString LoadAccessCodeTables(const QString &path, QSqlDatabase &db)
             break;
     }
     sqlite3_exec(sqlite, failure.isEmpty() ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
-    return failure;
+    if (!failure.isEmpty())
+        icd::RaiseError(failure);
 }

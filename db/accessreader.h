@@ -58,5 +58,5 @@ QString MissingCodeTables(const AccessFile &file);
 
 // Copies the code tables of an Access file (ICD10, ICD9, CM, and SOURCES
 // when present) into an open SQLite connection that already has the
-// program's schema. Empty on success, otherwise what is missing or wrong.
-QString LoadAccessCodeTables(const QString &path, QSqlDatabase &db);
+// program's schema. Throws icd::Error saying what is missing or wrong.
+void LoadAccessCodeTables(const QString &path, QSqlDatabase &db);

@@ -1,7 +1,8 @@
 #include "db/codedatabase.h"
 
 #include "db/accessreader.h"
-#include "db/schema.h"
+#include "core/codetables.h"
+#include "core/error.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,115 +14,99 @@ namespace {
 
 const QString connectionName = QStringLiteral("icd_code_database");
 
-enum class FileKind { SQLite, Access, Other };
-
-FileKind fileKind(const QByteArray &head)
+// The error is read after the statement ran, never as a second argument
+// beside it: argument order is unspecified.
+void check(bool ok, const QSqlQuery &query)
 {
-    if (head.startsWith(QByteArrayLiteral("SQLite format 3\0")))
-        return FileKind::SQLite;
-    const QByteArray jetTag = head.mid(4, 15);
-    if (jetTag == "Standard Jet DB" || jetTag == "Standard ACE DB")
-        return FileKind::Access;
-    return FileKind::Other;
+    if (!ok)
+        icd::RaiseError(query.lastError().text());
 }
 
-struct RequiredTable {
-    const char *name;
-    QStringList columns;
-};
-
-const RequiredTable requiredTables[] = {
-    {"ICD10", {"ICD10_NO", "ICD10_CNAME", "ICD10_ENAME", "ICD10_FLAG"}},
-    {"ICD9", {"ICD9_NO", "ICD9_NAME", "ICD9_NAME2"}},
-    {"CM", {"ICD9_NO", "ICD10_NO"}},
-};
-
-// Empty when the connection holds every table and column the queries read.
-QString missingStructure(QSqlDatabase &db)
+void check(bool ok, const QSqlDatabase &db)
 {
-    for (const RequiredTable &table : requiredTables) {
+    if (!ok)
+        icd::RaiseError(db.lastError().text());
+}
+
+// Throws unless the connection holds every table and column the queries read.
+void checkStructure(QSqlDatabase &db)
+{
+    for (const icd::TableDefinition &table : icd::CodeDatabaseTables()) {
+        if (!table.required)
+            continue;
+        const QString name = QLatin1String(table.name);
         QSqlQuery info(db);
-        if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(QLatin1String(table.name))))
-            return info.lastError().text();
+        check(info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(name)), info);
         QStringList present;
         while (info.next())
             present << info.value(1).toString().toUpper();
         if (present.isEmpty())
-            return QStringLiteral("資料庫中沒有資料表 %1").arg(QLatin1String(table.name));
+            icd::RaiseError(QStringLiteral("資料庫中沒有資料表 %1").arg(name));
         for (const QString &column : table.columns) {
             if (!present.contains(column))
-                return QStringLiteral("資料表 %1 沒有欄位 %2").arg(QLatin1String(table.name), column);
+                icd::RaiseError(QStringLiteral("資料表 %1 沒有欄位 %2").arg(name, column));
         }
         // Reading a row finds a damaged file that the header alone does not show.
         QSqlQuery probe(db);
-        if (!probe.exec(QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(QLatin1String(table.name))))
-            return probe.lastError().text();
+        check(probe.exec(QStringLiteral("SELECT * FROM %1 LIMIT 1").arg(name)), probe);
     }
-    return {};
 }
 
-DatabaseOpenResult failure(const QString &message)
-{
-    CloseCodeDatabase();
-    return {false, message};
-}
-
-// Opens the shared connection on the file; empty when it is usable, or what
-// is wrong. The connection's handles end here, before a failure removes it.
-QString openConnection(const QString &path, bool access)
+// Opens the shared connection on the file and checks it. The connection's
+// handles end here, before a failure removes it.
+void openConnection(const QString &path, bool access)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     if (!access) {
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open())
-            return db.lastError().text();
+        check(db.open(), db);
     } else {
         // An Access file is copied once into memory; the program then reads
         // the copy exactly as it reads an SQLite file.
         db.setDatabaseName(QStringLiteral(":memory:"));
-        if (!db.open())
-            return db.lastError().text();
-        for (const QString &statement : CodeDatabaseSchema().split(u';', Qt::SkipEmptyParts)) {
+        check(db.open(), db);
+        for (const QString &statement : icd::CodeDatabaseSchema().split(u';', Qt::SkipEmptyParts)) {
             if (statement.trimmed().isEmpty())
                 continue;
             QSqlQuery create(db);
-            if (!create.exec(statement))
-                return create.lastError().text();
+            check(create.exec(statement), create);
         }
-        const QString loadError = LoadAccessCodeTables(path, db);
-        if (!loadError.isEmpty())
-            return loadError;
+        LoadAccessCodeTables(path, db);
     }
     QSqlQuery readOnly(db);
-    if (!readOnly.exec(QStringLiteral("PRAGMA query_only = 1")))
-        return readOnly.lastError().text();
-    return missingStructure(db);
+    check(readOnly.exec(QStringLiteral("PRAGMA query_only = 1")), readOnly);
+    checkStructure(db);
+}
+
+void open(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        icd::RaiseError(QStringLiteral("%1 是資料夾,不是資料庫檔案").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        icd::RaiseError(QStringLiteral("無法讀取檔案 %1 (%2)").arg(path, file.errorString()));
+    const QByteArray head = file.read(32);
+    file.close();
+
+    const icd::DatabaseFileKind kind = icd::DatabaseFileKindOf(head);
+    if (kind == icd::DatabaseFileKind::Other)
+        icd::RaiseError(QStringLiteral("%1 不是 SQLite 或 Access 資料庫檔案").arg(path));
+    openConnection(path, kind == icd::DatabaseFileKind::Access);
 }
 
 } // namespace
 
-DatabaseOpenResult OpenCodeDatabase(const QString &path)
+void OpenCodeDatabase(const QString &path)
 {
     CloseCodeDatabase();
-
-    const QFileInfo info(path);
-    if (info.isDir())
-        return failure(QStringLiteral("%1 是資料夾,不是資料庫檔案").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return failure(QStringLiteral("無法讀取檔案 %1 (%2)").arg(path, file.errorString()));
-    const QByteArray head = file.read(32);
-    file.close();
-
-    const FileKind kind = fileKind(head);
-    if (kind == FileKind::Other)
-        return failure(QStringLiteral("%1 不是 SQLite 或 Access 資料庫檔案").arg(path));
-
-    const QString error = openConnection(path, kind == FileKind::Access);
-    if (!error.isEmpty())
-        return failure(error);
-    return {true, {}};
+    try {
+        open(path);
+    } catch (const icd::Error &) {
+        CloseCodeDatabase();
+        throw;
+    }
 }
 
 QSqlDatabase CodeDatabase()

@@ -6,16 +6,11 @@
 // The one connection to the code database that every window reads through.
 // GUI thread only. The file is opened read-only and never written.
 
-struct DatabaseOpenResult {
-    bool ok = false;
-    QString error; // what is wrong, for the user, when !ok
-};
-
 // Opens (or reopens) the shared connection on the file at path, after
 // checking that it is a usable code database: a readable SQLite or Access
 // file holding the tables ICD10, ICD9 and CM with the columns the program
-// reads.
-DatabaseOpenResult OpenCodeDatabase(const QString &path);
+// reads. Throws icd::Error saying what is wrong, with the connection closed.
+void OpenCodeDatabase(const QString &path);
 
 // The shared connection; not open before OpenCodeDatabase succeeded.
 QSqlDatabase CodeDatabase();

@@ -1,20 +1,11 @@
 #include "db/rowreader.h"
 
 #include "db/codedatabase.h"
+#include "db/enginehandle.h"
 
-#include <QSqlDriver>
 #include <sqlite3.h>
 
 namespace {
-
-sqlite3 *engineHandle()
-{
-    const QSqlDatabase db = CodeDatabase();
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
 
 QString engineError(sqlite3 *db)
 {
@@ -25,9 +16,9 @@ QString engineError(sqlite3 *db)
 
 RowReader::RowReader(const QString &text, const QVariantList &values)
 {
-    sqlite3 *db = engineHandle();
+    sqlite3 *db = EngineHandle(CodeDatabase());
     if (!db) {
-        m_error = QStringLiteral("The code database is not open");
+        m_error = QStringLiteral("資料庫沒有開啟");
         m_atEnd = true;
         return;
     }

@@ -1,5 +1,7 @@
 #include "quiz/labelfont.h"
 
+#include "gui/windowstyle.h"
+
 int QuestionFontPoints(int length)
 {
     if (length <= 100)
@@ -24,7 +26,5 @@ int AnswerFontPoints(int length)
 
 QFont QuizFont(int points)
 {
-    QFont font(QStringLiteral("標楷體"));
-    font.setPixelSize((points * 96 + 36) / 72);
-    return font;
+    return KaiFont(PointsAsPixels(points));
 }

@@ -1,12 +1,11 @@
 #include "quiz/questionbank.h"
 
-#include "app/programerror.h"
-#include "quiz/big5text.h"
+#include "core/error.h"
+#include "core/big5text.h"
+#include "core/textdecoding.h"
 
 #include <QDir>
 #include <QFile>
-#include <QStringDecoder>
-#include <QTextCodec>
 
 namespace {
 
@@ -23,20 +22,7 @@ QString DecodeQuestionBank(const QByteArray &bytes)
     if (nul >= 0)
         text = text.first(nul);
 
-    static const QByteArray bom("\xEF\xBB\xBF");
-    if (text.startsWith(bom)) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        return utf8.decode(text.sliced(bom.size()));
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString decoded = utf8.decode(text);
-    if (!utf8.hasError())
-        return decoded;
-
-    static QTextCodec *const big5 = QTextCodec::codecForName("Big5");
-    if (!big5)
-        return QString::fromLatin1(text);
-    return big5->toUnicode(text.data(), int(qMin<qsizetype>(text.size(), INT_MAX)));
+    return icd::DecodeText(text, icd::LegacyEncoding::Big5);
 }
 
 QStringList SplitBankLines(QStringView text)
@@ -70,7 +56,7 @@ QList<int> IndexQuestionLines(const QStringList &lines)
 
 void RaiseListIndexError(qsizetype index)
 {
-    RaiseError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    icd::RaiseError(QStringLiteral("List index out of bounds (%1)").arg(index));
 }
 
 QuestionBank::QuestionBank(QString path)
@@ -82,10 +68,10 @@ void QuestionBank::LoadQuestionBank()
 {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
-        RaiseError(QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(m_path)));
+        icd::RaiseError(QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(m_path)));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        RaiseError(QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(m_path)));
+        icd::RaiseError(QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(m_path)));
 
     BankLines = SplitBankLines(DecodeQuestionBank(bytes));
     QuestionIndex = IndexQuestionLines(BankLines);
@@ -107,12 +93,12 @@ QString QuestionBank::line(qsizetype number) const
 
 QString QuestionBank::questionText(int q) const
 {
-    return Big5Mid(line(q), shownTextStart, shownTextBytes);
+    return icd::Big5Mid(line(q), shownTextStart, shownTextBytes);
 }
 
 QString QuestionBank::screenAnswerText(int q, int k) const
 {
-    return Big5Mid(answerLine(q, k), shownTextStart, shownTextBytes);
+    return icd::Big5Mid(answerLine(q, k), shownTextStart, shownTextBytes);
 }
 
 QString QuestionBank::answerLine(int q, int k) const
@@ -127,8 +113,8 @@ QString QuestionBank::keyLine(int q) const
 
 int QuestionBank::rightAnswerNumber(int q) const
 {
-    const QString digit = Big5CharAt(keyLine(q), 2);
+    const QString digit = icd::Big5CharAt(keyLine(q), 2);
     if (digit.size() != 1 || digit[0] < u'0' || digit[0] > u'9')
-        RaiseError(QStringLiteral("'%1' is not a valid integer value").arg(digit));
+        icd::RaiseError(QStringLiteral("'%1' is not a valid integer value").arg(digit));
     return digit[0].unicode() - u'0';
 }

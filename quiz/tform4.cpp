@@ -1,12 +1,13 @@
 #include "quiz/tform4.h"
 
-#include "app/programdir.h"
 
-#include "app/artwork.h"
-#include "app/imagebutton.h"
-#include "app/titles.h"
-#include "quiz/big5text.h"
+#include "gui/artwork.h"
+#include "gui/imagebutton.h"
+#include "gui/titles.h"
+#include "gui/windowstyle.h"
+#include "core/big5text.h"
 #include "quiz/labelfont.h"
+#include "quiz/tform4layout.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -15,37 +16,16 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
-namespace {
+namespace L = Form4Layout;
 
-// The window's pixel table: places within the parent's client area.
-constexpr QSize ClientSize(712, 514);
-constexpr QRect Panel2Place(0, 0, 69, 514);
-constexpr QRect Image1Place(4, 4, 60, 60);
-constexpr QRect Image2Place(4, 68, 60, 60);
-constexpr QRect CheckBox1Place(24, 152, 17, 25);
-constexpr QRect Label1Place(6, 176, 56, 73);
-constexpr QRect Image13Place(4, 446, 60, 60);
-constexpr QRect Panel1Place(69, 0, 643, 514);
-// Panel1's bevel (1) and inner border (20) frame the question area.
-constexpr QRect LabelQPlace(21, 21, 601, 99);
-constexpr int AnswerRowLeft = 21;
-constexpr int AnswerRowTops[4] = {120, 198, 276, 354};
-constexpr QSize AnswerRowSize(601, 78);
-constexpr QRect ImageAPlace(9, 9, 60, 60);
-constexpr QRect LabelAPlace(78, 2, 514, 74);
-constexpr QRect Memo1Place(21, 120, 601, 373);
+namespace {
 
 constexpr int LabelPoints = 20;
 constexpr int MemoPoints = 16;
-const QColor Navy(0, 0, 128);
-
 void setNavyFont(QWidget *widget, int points)
 {
     widget->setFont(QuizFont(points));
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, Navy);
-    palette.setColor(QPalette::Text, Navy);
-    widget->setPalette(palette);
+    SetTextColour(widget, Navy);
 }
 
 QLabel *newLabel(QWidget *parent, const QRect &place)
@@ -69,44 +49,39 @@ QString labelText(const QString &text)
 
 } // namespace
 
-TForm4::TForm4(QWidget *parent)
-    : TForm4(ProgramDir() + QStringLiteral("/qa.txt"), std::nullopt, parent)
-{
-}
-
 TForm4::TForm4(const QString &bankPath, std::optional<std::uint32_t> seed, QWidget *parent)
-    : ModuleWindow(4, AssessmentTitle, ClientSize, parent)
+    : ModuleWindow(Module::Assessment, AssessmentTitle, L::ClientSize, parent)
     , m_quiz(bankPath)
     , m_seed(seed)
 {
     setNavyFont(this, LabelPoints);
 
-    Panel2 = NewRaisedPanel(this, Panel2Place);
-    Image1 = NewGlyphButton(Panel2, Image1Place, Glyph::House, ButtonColor::Blue);
-    Image2 = NewGlyphButton(Panel2, Image2Place, Glyph::BackArrow, ButtonColor::Green);
+    Panel2 = NewRaisedPanel(this, L::Panel2);
+    Image1 = NewGlyphButton(Panel2, L::Image1, Glyph::House, ButtonColor::Blue);
+    Image2 = NewGlyphButton(Panel2, L::Image2, Glyph::BackArrow, ButtonColor::Green);
     CheckBox1 = new QCheckBox(Panel2);
-    CheckBox1->setGeometry(CheckBox1Place);
-    Label1 = newLabel(Panel2, Label1Place);
+    CheckBox1->setGeometry(L::CheckBox1);
+    Label1 = newLabel(Panel2, L::Label1);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label1->setText(QStringLiteral("全部題庫"));
     Label1->installEventFilter(this);
-    Image13 = NewGlyphButton(Panel2, Image13Place, Glyph::Cross, ButtonColor::Red);
+    Image13 = NewGlyphButton(Panel2, L::Image13, Glyph::Cross, ButtonColor::Red);
 
-    Panel1 = NewRaisedPanel(this, Panel1Place);
-    LabelQ = newLabel(Panel1, LabelQPlace);
+    Panel1 = NewRaisedPanel(this, L::Panel1);
+    LabelQ = newLabel(Panel1, L::LabelQ);
 
     const Glyph digits[4] = {Glyph::Digit1, Glyph::Digit2, Glyph::Digit3, Glyph::Digit4};
     QFrame **rows[4] = {&Panel6, &Panel4, &Panel3, &Panel5};
     ImageButton **pictures[4] = {&ImageA1, &ImageA2, &ImageA3, &ImageA4};
     QLabel **labels[4] = {&LabelA1, &LabelA2, &LabelA3, &LabelA4};
     for (int i = 0; i < 4; ++i) {
-        *rows[i] = NewRaisedPanel(Panel1, QRect(QPoint(AnswerRowLeft, AnswerRowTops[i]), AnswerRowSize));
-        *pictures[i] = NewGlyphButton(*rows[i], ImageAPlace, digits[i], ButtonColor::Orange);
-        *labels[i] = newLabel(*rows[i], LabelAPlace);
+        *rows[i] = NewRaisedPanel(Panel1, QRect(QPoint(L::AnswerRowLeft, L::AnswerRowTops[i]), L::AnswerRowSize));
+        *pictures[i] = NewGlyphButton(*rows[i], L::ImageA, digits[i], ButtonColor::Orange);
+        *labels[i] = newLabel(*rows[i], L::LabelA);
     }
 
     Memo1 = new QPlainTextEdit(Panel1);
-    Memo1->setGeometry(Memo1Place);
+    Memo1->setGeometry(L::Memo1);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setNavyFont(Memo1, MemoPoints);
     Memo1->hide();
@@ -197,7 +172,7 @@ void TForm4::ShowQuestion()
     Memo1->hide();
     const auto rows = answerRows();
     for (int i = 0; i < 4; ++i) {
-        rows[size_t(i)]->move(AnswerRowLeft, AnswerRowTops[i]);
+        rows[size_t(i)]->move(L::AnswerRowLeft, L::AnswerRowTops[i]);
         rows[size_t(i)]->show();
     }
 
@@ -211,9 +186,9 @@ void TForm4::ShowQuestion()
         labels[size_t(k - 1)]->setText(labelText(answers[k - 1]));
     }
 
-    setNavyFont(LabelQ, QuestionFontPoints(Big5Length(question)));
+    setNavyFont(LabelQ, QuestionFontPoints(icd::Big5Length(question)));
     for (int k = 1; k <= 4; ++k)
-        setNavyFont(labels[size_t(k - 1)], AnswerFontPoints(Big5Length(answers[k - 1])));
+        setNavyFont(labels[size_t(k - 1)], AnswerFontPoints(icd::Big5Length(answers[k - 1])));
 }
 
 void TForm4::RecordAnswer(const QString &answer)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/modulewindow.h"
+#include "gui/modulewindow.h"
 #include "quiz/assessment.h"
 
 #include <array>
@@ -19,10 +19,10 @@ class QPlainTextEdit;
 class TForm4 final : public ModuleWindow {
     Q_OBJECT
 public:
-    // The question bank beside the executable.
-    explicit TForm4(QWidget *parent = nullptr);
-    // Another bank, and a fixed seed in place of the clock.
-    TForm4(const QString &bankPath, std::optional<std::uint32_t> seed, QWidget *parent = nullptr);
+    // The question bank at bankPath; a fixed seed in place of the clock, for
+    // a test that must draw the same questions every time.
+    explicit TForm4(const QString &bankPath, std::optional<std::uint32_t> seed = std::nullopt,
+                    QWidget *parent = nullptr);
 
     const Assessment &assessment() const { return m_quiz; }
 

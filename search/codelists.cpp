@@ -1,6 +1,6 @@
 #include "search/codelists.h"
 
-#include "db/codetext.h"
+#include "core/codetext.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ void expandMapped(View code, Emit out)
 }
 
 // True when the code needs no trimming and has no dot to strip, so its
-// bytes are already what StripCodeDot would give.
+// bytes are already what icd::StripCodeDot would give.
 bool isPlainCode(QByteArrayView code)
 {
     for (const char c : code) {
@@ -82,7 +82,7 @@ QStringList MappedCodeList(const QStringList &mappedCodes)
     QStringList codes;
     codes.reserve(mappedCodes.size());
     for (const QString &mapped : mappedCodes) {
-        const QString m = StripCodeDot(mapped);
+        const QString m = icd::StripCodeDot(mapped);
         expandMapped(QStringView(m), [&codes](QStringView code, char letter) {
             codes << (letter ? code.toString() + QLatin1Char(letter) : code.toString());
         });
@@ -101,7 +101,7 @@ void JsonCodeList::addMapped(QByteArrayView mapped)
     if (isPlainCode(mapped)) {
         expandMapped(mapped, out);
     } else {
-        const QString m = StripCodeDot(QString::fromUtf8(mapped));
+        const QString m = icd::StripCodeDot(QString::fromUtf8(mapped));
         expandMapped(QStringView(m), [&out](QStringView code, char letter) { out(code.toUtf8(), letter); });
     }
 }

@@ -1,7 +1,7 @@
 #include "search/searchresultmodel.h"
 
-#include "app/programerror.h"
-#include "db/codetext.h"
+#include "core/error.h"
+#include "core/codetext.h"
 #include "db/rowreader.h"
 #include "search/searchstatement.h"
 
@@ -35,7 +35,7 @@ void SearchResultModel::open(const SearchStatement &statement)
     auto reader = std::make_unique<RowReader>(statement.text(), statement.values);
     Batch first = read(*reader);
     if (!reader->error().isEmpty() && first.rows() == 0)
-        RaiseError(reader->error());
+        icd::RaiseError(reader->error());
     QStringList fields;
     for (int column = 0; column < reader->columnCount(); ++column)
         fields << reader->columnName(column);
@@ -98,7 +98,7 @@ QString SearchResultModel::text(int row, const QString &field) const
     const qsizetype column = m_fields.indexOf(field);
     if (row < 0 || row >= m_rows || column < 0 || column >= columns)
         return {};
-    return TrimControl(QString::fromUtf8(cell(row, int(column))));
+    return icd::TrimControl(QString::fromUtf8(cell(row, int(column))));
 }
 
 int SearchResultModel::rowCount(const QModelIndex &parent) const

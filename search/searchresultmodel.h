@@ -24,7 +24,7 @@ public:
     bool isOpen() const { return m_reader != nullptr; }
     void close();
     // Runs the statement on the shared connection and reads its first rows.
-    // Raises a ProgramError with the engine's message when it fails; the
+    // Raises a icd::Error with the engine's message when it fails; the
     // model then stays as it was.
     void open(const SearchStatement &statement);
 

@@ -1,11 +1,11 @@
 #include "search/searchstatement.h"
 
-#include "app/programerror.h"
+#include "core/error.h"
 #include "db/codedatabase.h"
-#include "db/codetext.h"
+#include "core/codetext.h"
 #include "db/rowreader.h"
 #include "search/codelists.h"
-#include "search/likepattern.h"
+#include "core/likepattern.h"
 
 #include <QSqlError>
 
@@ -26,7 +26,7 @@ const QString inCodeList = QStringLiteral("(ICD10_NO IN (SELECT value FROM json_
 // the engine cannot take the pattern (it could match no stored text).
 SqlCondition likeCondition(const QString &field, const QString &pattern)
 {
-    const std::optional<QString> enginePattern = EngineLikePattern(pattern);
+    const std::optional<QString> enginePattern = icd::EngineLikePattern(pattern);
     if (!enginePattern)
         return {QStringLiteral("0"), {}};
     return {field + QStringLiteral(" LIKE ?"), {*enginePattern}};
@@ -45,14 +45,14 @@ void lookUp(const SqlCondition &statement, bool mapped, JsonCodeList &codes, Sea
             codes.add(reader.text(0));
     }
     if (!reader.error().isEmpty())
-        RaiseError(reader.error());
+        icd::RaiseError(reader.error());
 }
 
 // The ICD-10 codes mapped from the ICD-9 codes that begin with the typed code.
 JsonCodeList mappedFromCode(const QString &text, SearchStatement &record)
 {
     JsonCodeList codes;
-    const std::optional<QString> pattern = EngineLikePattern(InsertCodeDot(text) + u'%');
+    const std::optional<QString> pattern = icd::EngineLikePattern(icd::InsertCodeDot(text) + u'%');
     if (pattern)
         lookUp({mappingByCode, {*pattern}}, true, codes, record);
     return codes;
@@ -137,7 +137,7 @@ std::optional<SqlCondition> WordsCondition(const QString &field, const QString &
     QStringList parts;
     int position = 1;
     QString word;
-    while (NextWord(text, u' ', position, word)) {
+    while (icd::NextWord(text, u' ', position, word)) {
         const SqlCondition one = likeCondition(field, u'%' + word + u'%');
         parts << one.text;
         group.values << one.values;
@@ -155,7 +155,7 @@ SearchStatement ComposeSearch(const SearchCriteria &c, QSqlQuery &ADOQuery2)
     compose.line(SearchFirstLine);
 
     if (!c.Edit2.isEmpty()) {
-        const SqlCondition code = likeCondition(QStringLiteral("ICD10_NO"), StripCodeDot(c.Edit2) + u'%');
+        const SqlCondition code = likeCondition(QStringLiteral("ICD10_NO"), icd::StripCodeDot(c.Edit2) + u'%');
         compose.line(u'(' + code.text + u')', code.values);
         compose.closeCriterion();
     }
@@ -236,10 +236,10 @@ QSqlQuery ExecuteSearch(const SearchStatement &statement)
 {
     QSqlQuery query(CodeDatabase());
     if (!query.prepare(statement.text()))
-        RaiseError(query.lastError().text());
+        icd::RaiseError(query.lastError().text());
     for (const QVariant &value : statement.values)
         query.addBindValue(value);
     if (!query.exec())
-        RaiseError(query.lastError().text());
+        icd::RaiseError(query.lastError().text());
     return query;
 }

@@ -40,11 +40,11 @@ std::optional<SqlCondition> WordsCondition(const QString &field, const QString &
 // side, both sides, body part, injury kind, most specific, care episode).
 // The ICD-9 criteria first run their lookups over the shared connection,
 // reading the rows through the engine's handle; ADOQuery2, the window's
-// lookup query, is left closed. Raises a ProgramError with the engine's
+// lookup query, is left closed. Raises a icd::Error with the engine's
 // message when a lookup fails.
 SearchStatement ComposeSearch(const SearchCriteria &criteria, QSqlQuery &ADOQuery2);
 
 // Prepares and runs a composed statement on the shared connection as a
 // QSqlQuery (the window reads it through SearchResultModel::open). Raises a
-// ProgramError with the engine's message when it fails.
+// icd::Error with the engine's message when it fails.
 QSqlQuery ExecuteSearch(const SearchStatement &statement);

@@ -1,11 +1,12 @@
 #include "search/tform5.h"
 
-#include "app/artwork.h"
-#include "app/codehandoff.h"
-#include "app/imagebutton.h"
-#include "app/inputmethod.h"
-#include "app/radiogroup.h"
-#include "app/titles.h"
+#include "gui/artwork.h"
+#include "gui/codehandoff.h"
+#include "gui/imagebutton.h"
+#include "gui/inputmethod.h"
+#include "gui/radiogroup.h"
+#include "gui/titles.h"
+#include "gui/windowstyle.h"
 #include "search/rowindicator.h"
 #include "search/searchresultmodel.h"
 #include "search/searchstatement.h"
@@ -25,40 +26,12 @@ namespace L = Form5Layout;
 
 namespace {
 
-const QColor navy(0, 0, 128);
-const QColor fieldPink(255, 192, 192);
-
-QFont mingFont(int pixelHeight)
-{
-    QFont font(QStringLiteral("細明體"));
-    font.setPixelSize(pixelHeight);
-    return font;
-}
-
-QFrame *panel(QWidget *parent, const QRect &geometry)
-{
-    auto *frame = new QFrame(parent);
-    frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    frame->setLineWidth(1);
-    frame->setGeometry(geometry);
-    return frame;
-}
-
-QLabel *label(QWidget *parent, const QString &text, const QRect &geometry)
-{
-    auto *label = new QLabel(text, parent);
-    label->setGeometry(geometry);
-    return label;
-}
-
+// A criterion field: any length of text, typed with the phonetic input
+// method.
 QLineEdit *field(QWidget *parent, const QRect &geometry)
 {
-    auto *edit = new QLineEdit(parent);
-    edit->setGeometry(geometry);
+    QLineEdit *edit = NewField(parent, geometry);
     edit->setMaxLength(std::numeric_limits<int>::max());
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, fieldPink);
-    edit->setPalette(palette);
     AskForPhoneticInput(edit);
     return edit;
 }
@@ -74,17 +47,14 @@ RadioGroup *radioGroup(QWidget *parent, const QString &caption, const QStringLis
 } // namespace
 
 TForm5::TForm5(QWidget *parent)
-    : ModuleWindow(5, CodeSearchTitle, L::ClientSize, parent)
+    : ModuleWindow(Module::CodeSearch, CodeSearchTitle, L::ClientSize, parent)
 {
-    setFont(mingFont(L::WindowFontHeight));
-    QPalette palette = this->palette();
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(role, navy);
-    setPalette(palette);
+    setFont(MingFont(L::WindowFontHeight));
+    SetTextColour(this, Navy);
 
-    Panel1 = panel(this, L::Panel1);
-    Panel3 = panel(Panel1, L::Panel3);
-    Panel2 = panel(Panel1, L::Panel2);
+    Panel1 = NewRaisedPanel(this, L::Panel1);
+    Panel3 = NewRaisedPanel(Panel1, L::Panel3);
+    Panel2 = NewRaisedPanel(Panel1, L::Panel2);
     buildCriteria();
     buildGrid();
     buildFooter();
@@ -95,15 +65,15 @@ TForm5::TForm5(QWidget *parent)
 
 void TForm5::buildCriteria()
 {
-    Label2 = label(Panel3, QStringLiteral("ICD10碼"), L::Label2);
+    Label2 = NewLabel(Panel3, QStringLiteral("ICD10碼"), L::Label2);
     Edit2 = field(Panel3, L::Edit2);
-    Label1 = label(Panel3, QStringLiteral("ICD9碼"), L::Label1);
+    Label1 = NewLabel(Panel3, QStringLiteral("ICD9碼"), L::Label1);
     Edit1 = field(Panel3, L::Edit1);
-    Label3 = label(Panel3, QStringLiteral("ICD10中文名稱"), L::Label3);
+    Label3 = NewLabel(Panel3, QStringLiteral("ICD10中文名稱"), L::Label3);
     Edit3 = field(Panel3, L::Edit3);
-    Label5 = label(Panel3, QStringLiteral("ICD9名稱"), L::Label5);
+    Label5 = NewLabel(Panel3, QStringLiteral("ICD9名稱"), L::Label5);
     Edit5 = field(Panel3, L::Edit5);
-    Label4 = label(Panel3, QStringLiteral("ICD10英文名稱"), L::Label4);
+    Label4 = NewLabel(Panel3, QStringLiteral("ICD10英文名稱"), L::Label4);
     Edit4 = field(Panel3, L::Edit4);
 
     Image1 = NewGlyphButton(Panel3, L::Image1, Glyph::Magnifier, ButtonColor::Green);
@@ -119,7 +89,7 @@ void TForm5::buildCriteria()
                              L::RadioGroup4);
     RadioGroup5 = radioGroup(Panel3, QStringLiteral("傷病類別"), InjuryKindItems, L::RadioGroup5Columns,
                              L::RadioGroup5);
-    RadioGroup5->setItemFont(mingFont(L::RadioGroup5ItemFontHeight));
+    RadioGroup5->setItemFont(MingFont(L::RadioGroup5ItemFontHeight));
     RadioGroup3 = radioGroup(Panel3, QStringLiteral("照護病程"), CareEpisodeItems, L::RadioGroup3Columns,
                              L::RadioGroup3);
 }
@@ -132,7 +102,7 @@ void TForm5::buildGrid()
     m_indicator = new RowIndicator(DBGrid1);
     DBGrid1->setVerticalHeader(m_indicator);
     DBGrid1->setModel(ADOQuery1);
-    DBGrid1->setFont(mingFont(L::GridCellFontHeight));
+    DBGrid1->setFont(MingFont(L::GridCellFontHeight));
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -142,7 +112,7 @@ void TForm5::buildGrid()
     DBGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
     QHeaderView *titles = DBGrid1->horizontalHeader();
-    titles->setFont(mingFont(L::GridTitleFontHeight));
+    titles->setFont(MingFont(L::GridTitleFontHeight));
     titles->setSectionsMovable(true);
     titles->setSectionResizeMode(QHeaderView::Interactive);
     titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -161,9 +131,9 @@ void TForm5::buildGrid()
 
 void TForm5::buildFooter()
 {
-    DBText1 = label(Panel2, {}, L::DBText1);
-    DBText2 = label(Panel2, {}, L::DBText2);
-    DBText3 = label(Panel2, {}, L::DBText3);
+    DBText1 = NewLabel(Panel2, {}, L::DBText1);
+    DBText2 = NewLabel(Panel2, {}, L::DBText2);
+    DBText3 = NewLabel(Panel2, {}, L::DBText3);
     for (QLabel *text : {DBText1, DBText2, DBText3})
         text->setTextFormat(Qt::PlainText); // names hold "<" and "&"
     QFont english(QStringLiteral("Times New Roman"));

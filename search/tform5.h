@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/modulewindow.h"
+#include "gui/modulewindow.h"
 #include "search/searchcriteria.h"
 
 #include <QSqlQuery>

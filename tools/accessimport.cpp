@@ -1,8 +1,9 @@
 #include "tools/accessimport.h"
 
 #include "db/accessreader.h"
-#include "tools/codeforms.h"
+#include "core/codetables.h"
 #include "tools/codetables.h"
+#include "tools/sourcerows.h"
 
 #include <QFileInfo>
 
@@ -20,10 +21,10 @@ void ImportAccessDatabase(const QString &path, const QString &edition, CodeTable
         throw InputError{path, 0, missing};
 
     const QString name = QFileInfo(path).fileName();
-    const auto read = [&](const char *table, const QStringList &columns, const auto &take) {
+    const auto read = [&](const icd::TableDefinition &table, const auto &take) {
         qint64 row = 0;
-        const QString label = name + u':' + QLatin1String(table);
-        const bool ok = file.readRows(QLatin1String(table), columns, [&](const AccessRow &values) {
+        const QString label = name + u':' + QLatin1String(table.name);
+        const bool ok = file.readRows(QLatin1String(table.name), table.columns, [&](const AccessRow &values) {
             ++row;
             take(values, row);
             if (progress && row % 10000 == 0)
@@ -34,52 +35,30 @@ void ImportAccessDatabase(const QString &path, const QString &edition, CodeTable
         if (progress)
             progress(label, row);
     };
-    const auto fail = [&](const char *table, qint64 row, const QString &message) {
-        throw InputError{path, row, QStringLiteral("table %1, row %2: %3").arg(QLatin1String(table)).arg(row).arg(message)};
+    // Rows are numbered within their table.
+    const auto rowsOf = [&](const icd::TableDefinition &table) {
+        return SourceRows(path, tables, QStringLiteral("table %1").arg(QLatin1String(table.name)));
     };
-
-    read("ICD10", {"ICD10_NO", "ICD10_CNAME", "ICD10_ENAME", "ICD10_FLAG"}, [&](const AccessRow &r, qint64 row) {
-        const QString raw = r.text(0);
-        const QString code = NormalIcd10Code(raw);
-        if (!IsIcd10Code(code))
-            fail("ICD10", row, QStringLiteral("'%1' is not an ICD-10-CM code").arg(raw));
-        if (Icd10CodeChanged(raw, code))
-            tables.countNormalised();
-        tables.addIcd10(code, r.text(1).simplified(), r.text(2).simplified(), r.text(3).trimmed().toUpper() == u"Y");
+    const SourceRows icd10Rows = rowsOf(icd::Icd10Table());
+    read(icd::Icd10Table(), [&](const AccessRow &r, qint64 row) {
+        icd10Rows.takeIcd10(row, r.text(0), r.text(1), r.text(2), r.text(3).trimmed().toUpper() == u"Y");
     });
-    read("ICD9", {"ICD9_NO", "ICD9_NAME", "ICD9_NAME2"}, [&](const AccessRow &r, qint64 row) {
-        const QString raw = r.text(0);
-        const QString code = NormalIcd9Code(raw);
-        if (!IsIcd9Code(code))
-            fail("ICD9", row, QStringLiteral("'%1' is not an ICD-9-CM code").arg(raw));
-        if (Icd9CodeChanged(raw, code))
-            tables.countNormalised();
-        tables.addIcd9(code, r.text(1).simplified(), r.text(2).simplified());
-    });
-    read("CM", {"ICD9_NO", "ICD10_NO"}, [&](const AccessRow &r, qint64 row) {
-        const QString icd9 = NormalIcd9Code(r.text(0));
-        const QString icd10 = NormalIcd10Code(r.text(1));
-        if (!IsIcd9Code(icd9))
-            fail("CM", row, QStringLiteral("'%1' is not an ICD-9-CM code").arg(r.text(0)));
-        if (!IsIcd10Code(icd10))
-            fail("CM", row, QStringLiteral("'%1' is not an ICD-10-CM code").arg(r.text(1)));
-        if (Icd9CodeChanged(r.text(0), icd9) || Icd10CodeChanged(r.text(1), icd10))
-            tables.countNormalised();
-        tables.addMapping(icd9, icd10);
-    });
+    const SourceRows icd9Rows = rowsOf(icd::Icd9Table());
+    read(icd::Icd9Table(), [&](const AccessRow &r, qint64 row) { icd9Rows.takeIcd9(row, r.text(0), r.text(1), r.text(2)); });
+    const SourceRows mappingRows = rowsOf(icd::MappingTable());
+    read(icd::MappingTable(), [&](const AccessRow &r, qint64 row) { mappingRows.takeMapping(row, r.text(0), r.text(1)); });
 
     // An edition given on the command line comes first: the program shows
     // the first ICD10 source's edition.
     bool recorded = !edition.isEmpty();
     if (recorded)
         tables.addSource(QStringLiteral("ICD10"), name, edition, QString());
-    const QStringList sourceColumns{"KIND", "NAME", "EDITION", "DATE"};
-    const QStringList present = file.columns(QStringLiteral("SOURCES"));
+    const QStringList present = file.columns(QLatin1String(icd::SourcesTable().name));
     bool complete = !present.isEmpty();
-    for (const QString &column : sourceColumns)
+    for (const QString &column : icd::SourcesTable().columns)
         complete = complete && present.contains(column, Qt::CaseInsensitive);
     if (complete) {
-        read("SOURCES", sourceColumns, [&](const AccessRow &r, qint64) {
+        read(icd::SourcesTable(), [&](const AccessRow &r, qint64) {
             tables.addSource(r.text(0), r.text(1), r.text(2), r.text(3));
             recorded = recorded || r.text(0) == u"ICD10";
         });

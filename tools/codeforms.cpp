@@ -1,6 +1,6 @@
 #include "tools/codeforms.h"
 
-#include "db/codetext.h"
+#include "core/codetext.h"
 
 #include <QRegularExpression>
 
@@ -22,7 +22,7 @@ QString NormalIcd10Code(const QString &code)
 
 QString NormalIcd9Code(const QString &code)
 {
-    return InsertCodeDot(bareCode(code));
+    return icd::InsertCodeDot(bareCode(code));
 }
 
 bool IsIcd10Code(const QString &normal)

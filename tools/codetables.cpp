@@ -2,36 +2,30 @@
 
 #include "tools/databasewriter.h"
 
-void CodeTables::addIcd10(const QString &code, const QString &chineseName, const QString &englishName, bool valid)
+void CodeTables::add(CodeRows &table, CodeRow row)
 {
-    const auto found = m_icd10Index.constFind(code);
-    if (found != m_icd10Index.cend()) {
-        Icd10Row &row = m_icd10[*found];
-        if (row.chinese.isEmpty())
-            row.chinese = chineseName;
-        if (row.english.isEmpty())
-            row.english = englishName;
+    const auto found = table.index.constFind(row.code);
+    if (found != table.index.cend()) {
+        CodeRow &first = table.rows[*found];
+        if (first.chinese.isEmpty())
+            first.chinese = row.chinese;
+        if (first.english.isEmpty())
+            first.english = row.english;
         ++m_duplicates;
         return;
     }
-    m_icd10Index.insert(code, m_icd10.size());
-    m_icd10.append({code, chineseName, englishName, valid});
+    table.index.insert(row.code, table.rows.size());
+    table.rows.append(std::move(row));
+}
+
+void CodeTables::addIcd10(const QString &code, const QString &chineseName, const QString &englishName, bool valid)
+{
+    add(m_icd10, {code, chineseName, englishName, valid});
 }
 
 void CodeTables::addIcd9(const QString &code, const QString &englishName, const QString &chineseName)
 {
-    const auto found = m_icd9Index.constFind(code);
-    if (found != m_icd9Index.cend()) {
-        Icd9Row &row = m_icd9[*found];
-        if (row.english.isEmpty())
-            row.english = englishName;
-        if (row.chinese.isEmpty())
-            row.chinese = chineseName;
-        ++m_duplicates;
-        return;
-    }
-    m_icd9Index.insert(code, m_icd9.size());
-    m_icd9.append({code, englishName, chineseName});
+    add(m_icd9, {code, chineseName, englishName});
 }
 
 void CodeTables::addMapping(const QString &icd9, const QString &icd10)
@@ -52,9 +46,9 @@ void CodeTables::addSource(const QString &kind, const QString &name, const QStri
 
 void CodeTables::write(DatabaseWriter &writer) const
 {
-    for (const Icd10Row &row : m_icd10)
+    for (const CodeRow &row : m_icd10.rows)
         writer.addIcd10(row.code, row.chinese, row.english, row.valid);
-    for (const Icd9Row &row : m_icd9)
+    for (const CodeRow &row : m_icd9.rows)
         writer.addIcd9(row.code, row.english, row.chinese);
     for (const auto &pair : m_mapping)
         writer.addMapping(pair.first, pair.second);
@@ -65,15 +59,15 @@ void CodeTables::write(DatabaseWriter &writer) const
 ImportReport CodeTables::report() const
 {
     ImportReport report;
-    report.icd10Rows = int(m_icd10.size());
-    for (const Icd10Row &row : m_icd10) {
+    report.icd10Rows = int(m_icd10.rows.size());
+    for (const CodeRow &row : m_icd10.rows) {
         report.icd10ByLength[int(row.code.size())]++;
         report.icd10Valid += row.valid;
         report.icd10WithoutChinese += row.chinese.isEmpty();
         report.icd10WithoutEnglish += row.english.isEmpty();
     }
-    report.icd9Rows = int(m_icd9.size());
-    for (const Icd9Row &row : m_icd9) {
+    report.icd9Rows = int(m_icd9.rows.size());
+    for (const CodeRow &row : m_icd9.rows) {
         report.icd9WithoutChinese += row.chinese.isEmpty();
         report.icd9WithoutEnglish += row.english.isEmpty();
     }
@@ -81,11 +75,11 @@ ImportReport CodeTables::report() const
     QSet<QString> missingTargets;
     QSet<QString> unknownSources;
     for (const auto &pair : m_mapping) {
-        if (!m_icd10Index.contains(pair.second)) {
+        if (!m_icd10.index.contains(pair.second)) {
             ++report.mappingRowsWithoutTarget;
             missingTargets.insert(pair.second);
         }
-        if (!m_icd9Index.contains(pair.first))
+        if (!m_icd9.index.contains(pair.first))
             unknownSources.insert(pair.first);
     }
     report.missingTargets = QStringList(missingTargets.cbegin(), missingTargets.cend());

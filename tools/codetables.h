@@ -26,26 +26,28 @@ public:
     // A mapping row that says the code maps to nothing, left out.
     void countNoMap() { ++m_noMap; }
 
-    qsizetype icd10Count() const { return m_icd10.size(); }
+    qsizetype icd10Count() const { return m_icd10.rows.size(); }
 
     void write(DatabaseWriter &writer) const;
     ImportReport report() const;
 
 private:
-    struct Icd10Row {
+    // A code with its names; valid only counts for ICD-10-CM.
+    struct CodeRow {
         QString code, chinese, english;
-        bool valid;
+        bool valid = false;
     };
-    struct Icd9Row {
-        QString code, english, chinese;
+    struct CodeRows {
+        QList<CodeRow> rows;
+        QHash<QString, qsizetype> index;
     };
+    void add(CodeRows &table, CodeRow row);
+
     struct SourceRow {
         QString kind, name, edition, date;
     };
-    QList<Icd10Row> m_icd10;
-    QHash<QString, qsizetype> m_icd10Index;
-    QList<Icd9Row> m_icd9;
-    QHash<QString, qsizetype> m_icd9Index;
+    CodeRows m_icd10;
+    CodeRows m_icd9;
     QList<QPair<QString, QString>> m_mapping;
     QSet<QPair<QString, QString>> m_mappingPairs;
     QList<SourceRow> m_sources;

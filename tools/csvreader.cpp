@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <csv.h>
+#include <optional>
 
 namespace {
 
@@ -10,8 +11,7 @@ struct ParseState {
     const std::function<void(const QStringList &, qint64)> *row;
     QStringList cells;
     qint64 line = 0;
-    bool failed = false;
-    InputError error;
+    std::optional<InputError> error;
 };
 
 void endCell(void *text, size_t length, void *data)
@@ -25,14 +25,13 @@ void endRecord(int, void *data)
     auto *state = static_cast<ParseState *>(data);
     QStringList cells;
     cells.swap(state->cells);
-    if (state->failed)
+    if (state->error)
         return;
     // An error thrown here would cross the C library; it is kept and thrown
     // once control is back.
     try {
         (*state->row)(cells, state->line);
     } catch (const InputError &error) {
-        state->failed = true;
         state->error = error;
     }
 }
@@ -44,7 +43,7 @@ void ReadCsvRows(const TextInput &input, const Progress &progress,
 {
     csv_parser parser;
     csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI);
-    ParseState state{&input, &row, {}, 0, false, {}};
+    ParseState state{&input, &row, {}, 0, std::nullopt};
     const QString name = QFileInfo(input.path()).fileName();
     const QByteArrayView all = input.bytes();
     const auto fail = [&](const QString &message) {
@@ -59,9 +58,9 @@ void ReadCsvRows(const TextInput &input, const Progress &progress,
         const size_t length = size_t(end - start);
         if (csv_parse(&parser, all.data() + start, length, endCell, endRecord, &state) != length)
             fail(QStringLiteral("broken CSV line (%1)").arg(QString::fromUtf8(csv_strerror(csv_error(&parser)))));
-        if (state.failed) {
+        if (state.error) {
             csv_free(&parser);
-            throw state.error;
+            throw *state.error;
         }
         if (progress && state.line % 10000 == 0)
             progress(name, state.line);
@@ -70,8 +69,8 @@ void ReadCsvRows(const TextInput &input, const Progress &progress,
     if (csv_fini(&parser, endCell, endRecord, &state) != 0)
         fail(QStringLiteral("a quoted cell is not closed before the end of the file"));
     csv_free(&parser);
-    if (state.failed)
-        throw state.error;
+    if (state.error)
+        throw *state.error;
     if (progress)
         progress(name, state.line);
 }

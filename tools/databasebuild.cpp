@@ -1,5 +1,6 @@
 #include "tools/databasebuild.h"
 
+#include "core/codetables.h"
 #include "tools/accessimport.h"
 #include "tools/cmsimport.h"
 #include "tools/codetables.h"
@@ -21,12 +22,6 @@ QByteArray firstLine(const QString &path)
     return file.read(4096).split('\n').first();
 }
 
-bool isAccessFile(const QByteArray &head)
-{
-    const QByteArray tag = head.mid(4, 15);
-    return tag == "Standard Jet DB" || tag == "Standard ACE DB";
-}
-
 } // namespace
 
 SourceFormat DetectSourceFormat(BuildInput::Kind kind, const QString &path)
@@ -34,7 +29,7 @@ SourceFormat DetectSourceFormat(BuildInput::Kind kind, const QString &path)
     QFile file(path);
     const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(32) : QByteArray();
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (kind == BuildInput::Kind::Access || isAccessFile(head))
+    if (kind == BuildInput::Kind::Access || icd::DatabaseFileKindOf(head) == icd::DatabaseFileKind::Access)
         return SourceFormat::Access;
     const bool tabs = firstLine(path).contains('\t');
     switch (kind) {

@@ -1,6 +1,6 @@
 #include "tools/databasewriter.h"
 
-#include "db/schema.h"
+#include "core/codetables.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,10 +29,11 @@ void DatabaseWriter::check(int code, const char *what)
     throw std::runtime_error(std::string(what) + ": " + (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code)));
 }
 
-sqlite3_stmt *DatabaseWriter::prepare(const char *sql)
+sqlite3_stmt *DatabaseWriter::prepare(const icd::TableDefinition &table)
 {
+    const QByteArray sql = icd::InsertStatement(table).toUtf8();
     sqlite3_stmt *statement = nullptr;
-    check(sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr), sql);
+    check(sqlite3_prepare_v2(m_db, sql.constData(), -1, &statement, nullptr), sql.constData());
     return statement;
 }
 
@@ -44,12 +45,12 @@ void DatabaseWriter::begin()
           "cannot create the database file");
     check(sqlite3_exec(m_db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN;", nullptr, nullptr, nullptr),
           "cannot start writing");
-    check(sqlite3_exec(m_db, CodeDatabaseSchema().toUtf8().constData(), nullptr, nullptr, nullptr),
+    check(sqlite3_exec(m_db, icd::CodeDatabaseSchema().toUtf8().constData(), nullptr, nullptr, nullptr),
           "cannot create the tables");
-    m_icd10 = prepare("INSERT INTO ICD10 (ICD10_NO, ICD10_CNAME, ICD10_ENAME, ICD10_FLAG) VALUES (?, ?, ?, ?)");
-    m_icd9 = prepare("INSERT INTO ICD9 (ICD9_NO, ICD9_NAME, ICD9_NAME2) VALUES (?, ?, ?)");
-    m_mapping = prepare("INSERT INTO CM (ICD9_NO, ICD10_NO) VALUES (?, ?)");
-    m_source = prepare("INSERT INTO SOURCES (KIND, NAME, EDITION, DATE) VALUES (?, ?, ?, ?)");
+    m_icd10 = prepare(icd::Icd10Table());
+    m_icd9 = prepare(icd::Icd9Table());
+    m_mapping = prepare(icd::MappingTable());
+    m_source = prepare(icd::SourcesTable());
 }
 
 void DatabaseWriter::run(sqlite3_stmt *statement, std::initializer_list<QString> values)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/codetables.h"
+
 #include <QString>
 #include <sqlite3.h>
 
@@ -24,10 +26,9 @@ public:
     // Commits and moves the file onto the target.
     void finish();
 
-    sqlite3 *handle() const { return m_db; }
 
 private:
-    sqlite3_stmt *prepare(const char *sql);
+    sqlite3_stmt *prepare(const icd::TableDefinition &table);
     void run(sqlite3_stmt *statement, std::initializer_list<QString> values);
     void check(int code, const char *what);
 

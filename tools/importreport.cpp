@@ -38,9 +38,18 @@ QString ImportReport::text() const
     return lines.join(u'\n');
 }
 
-QString InputError::text() const
+namespace {
+
+QString located(const QString &file, qint64 line, const QString &what)
 {
     if (line > 0)
-        return QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(message);
-    return QStringLiteral("%1: %2").arg(file, message);
+        return QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(what);
+    return QStringLiteral("%1: %2").arg(file, what);
+}
+
+} // namespace
+
+InputError::InputError(const QString &file, qint64 line, const QString &what)
+    : icd::Error(located(file, line, what))
+{
 }

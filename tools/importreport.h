@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/error.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -32,10 +34,9 @@ struct ImportReport {
 using Progress = std::function<void(const QString &file, qint64 lines)>;
 
 // An input the tool cannot read or understand: the file, the line (0 for
-// the file as a whole) and what is wrong.
-struct InputError {
-    QString file;
-    qint64 line = 0;
-    QString message;
-    QString text() const;
+// the file as a whole) and what is wrong, as "file:line: what".
+class InputError final : public icd::Error {
+public:
+    InputError(const QString &file, qint64 line, const QString &what);
+    QString text() const { return message(); }
 };

@@ -1,6 +1,6 @@
 #include "tools/nhiatable.h"
 
-#include "tools/codeforms.h"
+#include "tools/sourcerows.h"
 #include "tools/codetables.h"
 #include "tools/csvreader.h"
 #include "tools/xlsxreader.h"
@@ -54,8 +54,8 @@ class TableRows final {
 public:
     TableRows(const QString &path, const QString &where, CodeTables &tables)
         : m_path(path)
-        , m_where(where)
         , m_tables(tables)
+        , m_rows(path, tables, where)
     {
     }
 
@@ -77,9 +77,7 @@ public:
         if (cells.size() <= last)
             fail(line, QStringLiteral("the row has %1 columns, the header %2").arg(cells.size()).arg(last + 1));
         const QString raw = cell(m_columns.code);
-        const QString code = NormalIcd10Code(raw);
-        if (!IsIcd10Code(code))
-            fail(line, QStringLiteral("'%1' is not an ICD-10-CM code").arg(raw));
+        m_rows.icd10Code(line, raw);
         const QString status = cell(m_columns.status).toUpper();
         if (status.contains(u"刪除") || status.contains(u"DELETE")) {
             m_tables.countWithdrawn();
@@ -91,36 +89,31 @@ public:
             valid = true;
         else if (!use.isEmpty() && use != u"0" && use != u"N")
             fail(line, QStringLiteral("USE must be 1 or 0, not '%1'").arg(use));
-        if (Icd10CodeChanged(raw, code))
-            m_tables.countNormalised();
         const QString date = cell(m_columns.date).trimmed();
         if (date > m_latestDate)
             m_latestDate = date;
-        m_tables.addIcd10(code, cell(m_columns.chinese).simplified(), cell(m_columns.english).simplified(), valid);
-        ++m_rows;
+        m_rows.takeIcd10(line, raw, cell(m_columns.chinese), cell(m_columns.english), valid);
+        ++m_codes;
     }
 
     void finish(const QString &edition)
     {
         if (!m_columns.complete())
             fail(0, QStringLiteral("no header row naming the columns code, USE, English name and Chinese name"));
-        if (m_rows == 0)
+        if (m_codes == 0)
             fail(0, QStringLiteral("the table has a header but no codes"));
         m_tables.addSource(QStringLiteral("ICD10"), QFileInfo(m_path).fileName(), edition, m_latestDate);
     }
 
 private:
-    [[noreturn]] void fail(qint64 line, const QString &message) const
-    {
-        throw InputError{m_path, line, m_where.isEmpty() ? message : m_where + QStringLiteral(": ") + message};
-    }
+    [[noreturn]] void fail(qint64 line, const QString &message) const { m_rows.fail(line, message); }
 
     QString m_path;
-    QString m_where;
     CodeTables &m_tables;
+    SourceRows m_rows;
     Columns m_columns;
     int m_rowsBeforeHeader = 0;
-    qint64 m_rows = 0;
+    qint64 m_codes = 0;
     QString m_latestDate;
 };
 
@@ -162,7 +155,7 @@ void ImportIcd10Workbook(const QString &path, const QString &edition, CodeTables
 
 void ImportIcd10Csv(const QString &path, const QString &edition, CodeTables &tables, const Progress &progress)
 {
-    const TextInput input(path, TextInput::Legacy::Big5);
+    const TextInput input(path, icd::LegacyEncoding::Big5);
     TableRows rows(path, QString(), tables);
     ReadCsvRows(input, progress, [&](const QStringList &cells, qint64 line) { rows(cells, line); });
     rows.finish(edition);

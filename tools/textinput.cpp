@@ -2,43 +2,32 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
-#include <QTextCodec>
 
-TextInput::TextInput(const QString &path, Legacy legacy)
-    : m_path(path)
-    , m_legacy(legacy)
+namespace {
+
+QByteArray readWhole(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw InputError{path, 0, QStringLiteral("cannot open the file: ") + file.errorString()};
-    m_bytes = file.readAll();
-    if (m_bytes.trimmed().isEmpty())
+    QByteArray bytes = file.readAll();
+    if (bytes.trimmed().isEmpty())
         throw InputError{path, 0, QStringLiteral("the file is empty")};
-    if (m_bytes.startsWith("\xEF\xBB\xBF")) {
-        m_start = 3;
-        return;
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = utf8(m_bytes);
-    m_utf8 = !utf8.hasError();
+    return bytes;
+}
+
+} // namespace
+
+TextInput::TextInput(const QString &path, icd::LegacyEncoding legacy)
+    : m_path(path)
+    , m_bytes(readWhole(path))
+    , m_decoder(m_bytes, legacy)
+{
 }
 
 QByteArrayView TextInput::bytes() const
 {
-    return QByteArrayView(m_bytes).sliced(m_start);
-}
-
-QString TextInput::decode(QByteArrayView bytes) const
-{
-    if (m_utf8)
-        return QString::fromUtf8(bytes);
-    // Big5 as Windows writes it (code page 950), through the codec of Qt's
-    // compatibility module.
-    static QTextCodec *const big5 = QTextCodec::codecForName("Big5");
-    static QTextCodec *const windows1252 = QTextCodec::codecForName("windows-1252");
-    QTextCodec *codec = m_legacy == Legacy::Big5 ? big5 : windows1252;
-    return codec->toUnicode(bytes.data(), int(bytes.size()));
+    return QByteArrayView(m_bytes).sliced(m_decoder.textStart());
 }
 
 void TextInput::forEachLine(const Progress &progress, const std::function<void(const QString &, qint64)> &line) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/textdecoding.h"
 #include "tools/importreport.h"
 
 #include <QByteArray>
@@ -13,14 +14,13 @@
 // cannot be read or is empty.
 class TextInput final {
 public:
-    enum class Legacy { Big5, Windows1252 };
-    TextInput(const QString &path, Legacy legacy);
+    TextInput(const QString &path, icd::LegacyEncoding legacy);
 
     const QString &path() const { return m_path; }
     // The bytes after any byte-order mark.
     QByteArrayView bytes() const;
-    bool isUtf8() const { return m_utf8; }
-    QString decode(QByteArrayView bytes) const;
+    bool isUtf8() const { return m_decoder.isUtf8(); }
+    QString decode(QByteArrayView bytes) const { return m_decoder.decode(bytes); }
 
     // Calls line(text, number) for every line, numbered from 1, without its
     // line break; reports progress every 10,000 lines.
@@ -29,7 +29,5 @@ public:
 private:
     QString m_path;
     QByteArray m_bytes;
-    qsizetype m_start = 0;
-    bool m_utf8 = true;
-    Legacy m_legacy;
+    icd::TextDecoder m_decoder;
 };

@@ -1,7 +1,6 @@
 #include "tools/tsvimport.h"
 
-#include "tools/codeforms.h"
-#include "tools/codetables.h"
+#include "tools/sourcerows.h"
 #include "tools/textinput.h"
 
 namespace {
@@ -10,7 +9,7 @@ namespace {
 template <typename Row>
 void readTsv(const QString &path, int columns, const Progress &progress, Row row)
 {
-    const TextInput input(path, TextInput::Legacy::Windows1252);
+    const TextInput input(path, icd::LegacyEncoding::Windows1252);
     if (!input.isUtf8())
         throw InputError{path, 0, QStringLiteral("the file is not UTF-8 text")};
     input.forEachLine(progress, [&](const QString &line, qint64 number) {
@@ -33,42 +32,24 @@ void readTsv(const QString &path, int columns, const Progress &progress, Row row
 
 void ImportIcd10Tsv(const QString &path, CodeTables &tables, const Progress &progress)
 {
+    const SourceRows rows(path, tables);
     readTsv(path, 4, progress, [&](const QStringList &f, qint64 line) {
-        const QString code = NormalIcd10Code(f[0]);
-        if (!IsIcd10Code(code))
-            throw InputError{path, line, QStringLiteral("'%1' is not an ICD-10-CM code").arg(f[0])};
-        if (Icd10CodeChanged(f[0], code))
-            tables.countNormalised();
+        rows.icd10Code(line, f[0]);
         const QString valid = f[3].trimmed().toUpper();
         if (valid != u"Y" && valid != u"N")
-            throw InputError{path, line, QStringLiteral("the valid column must be Y or N, not '%1'").arg(f[3])};
-        tables.addIcd10(code, f[1].simplified(), f[2].simplified(), valid == u"Y");
+            rows.fail(line, QStringLiteral("the valid column must be Y or N, not '%1'").arg(f[3]));
+        rows.takeIcd10(line, f[0], f[1], f[2], valid == u"Y");
     });
 }
 
 void ImportIcd9Tsv(const QString &path, CodeTables &tables, const Progress &progress)
 {
-    readTsv(path, 3, progress, [&](const QStringList &f, qint64 line) {
-        const QString code = NormalIcd9Code(f[0]);
-        if (!IsIcd9Code(code))
-            throw InputError{path, line, QStringLiteral("'%1' is not an ICD-9-CM code").arg(f[0])};
-        if (Icd9CodeChanged(f[0], code))
-            tables.countNormalised();
-        tables.addIcd9(code, f[1].simplified(), f[2].simplified());
-    });
+    const SourceRows rows(path, tables);
+    readTsv(path, 3, progress, [&](const QStringList &f, qint64 line) { rows.takeIcd9(line, f[0], f[1], f[2]); });
 }
 
 void ImportMappingTsv(const QString &path, CodeTables &tables, const Progress &progress)
 {
-    readTsv(path, 2, progress, [&](const QStringList &f, qint64 line) {
-        const QString icd9 = NormalIcd9Code(f[0]);
-        const QString icd10 = NormalIcd10Code(f[1]);
-        if (!IsIcd9Code(icd9))
-            throw InputError{path, line, QStringLiteral("'%1' is not an ICD-9-CM code").arg(f[0])};
-        if (!IsIcd10Code(icd10))
-            throw InputError{path, line, QStringLiteral("'%1' is not an ICD-10-CM code").arg(f[1])};
-        if (Icd9CodeChanged(f[0], icd9) || Icd10CodeChanged(f[1], icd10))
-            tables.countNormalised();
-        tables.addMapping(icd9, icd10);
-    });
+    const SourceRows rows(path, tables);
+    readTsv(path, 2, progress, [&](const QStringList &f, qint64 line) { rows.takeMapping(line, f[0], f[1]); });
 }

@@ -1,5 +1,7 @@
 #include "tree/chaptertree.h"
 
+#include "core/error.h"
+
 #include <algorithm>
 #include <array>
 
@@ -26,9 +28,7 @@ BuiltTree BuildChapterTree(const QStringList &outlineLines)
     for (const QString &line : outlineLines) {
         const int p = FirstNonSpace(line);
         if (p >= NodeSlots) {
-            tree.error = QStringLiteral("章節大綱縮排過深：") + line;
-            tree.nodes.clear();
-            return tree;
+            icd::RaiseError(QStringLiteral("章節大綱縮排過深：") + line);
         }
         if (p > level) {
             current = tree.addNode(line, current);
@@ -38,9 +38,7 @@ BuiltTree BuildChapterTree(const QStringList &outlineLines)
         } else {
             level = p;
             if (chapterNodes[size_t(p)] < 0) {
-                tree.error = QStringLiteral("章節大綱縮排不連貫：") + line;
-                tree.nodes.clear();
-                return tree;
+                icd::RaiseError(QStringLiteral("章節大綱縮排不連貫：") + line);
             }
             current = tree.addNode(line, tree.parentOf(chapterNodes[size_t(p)]));
         }

@@ -13,5 +13,5 @@ int FirstNonSpace(const QString &line);
 // The chapter tree: the root "ICD-10-CM" with the outline lines nested by
 // their indentation; every node's text is its line as stored. An outline
 // indented 20 spaces or more, or one that dedents to an indentation the
-// current path never had, is refused with an error.
+// current path never had, is refused with icd::Error.
 BuiltTree BuildChapterTree(const QStringList &outlineLines);

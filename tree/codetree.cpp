@@ -1,16 +1,15 @@
 #include "tree/codetree.h"
 
-#include "db/codetext.h"
+#include "core/big5text.h"
+#include "core/codetext.h"
+#include "core/error.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
 
 constexpr int MinimumKeyBytes = 2;
-// Appended to the upper bound of a range so that it takes in every longer
-// code that begins with it.
-const QString RangeTail = QStringLiteral("ZZZZZ");
-
 const QString RangeStatement = QStringLiteral(
     "SELECT ICD10_NO, ICD10_CNAME FROM ICD10"
     " WHERE ICD10_NO >= ? AND ICD10_NO <= ?"
@@ -47,36 +46,34 @@ QString NodeText(const QString &code, const QString &name)
 std::optional<CodeTreeKey> CodeTreeKeyFrom(const QString &typed)
 {
     CodeTreeKey key;
-    key.key = StripCodeDot(UpperAsciiLetters(TrimControl(typed)));
-    if (Big5Length(key.key) < MinimumKeyBytes)
+    key.key = icd::StripCodeDot(UpperAsciiLetters(icd::TrimControl(typed)));
+    if (icd::Big5Length(key.key) < MinimumKeyBytes)
         return std::nullopt;
     key.range = key.key.contains(u'-');
     if (key.range) {
-        const CodeRange bounds = SplitRange(key.key);
+        const icd::CodeRange bounds = icd::SplitRange(key.key);
         key.low = bounds.low;
         key.high = bounds.high;
     } else {
-        key.prefix = StripCodeDot(typed);
+        key.prefix = icd::StripCodeDot(typed);
     }
     return key;
 }
 
-bool RunCodeTreeQuery(QSqlQuery &query, const CodeTreeKey &key)
+void RunCodeTreeQuery(QSqlQuery &query, const CodeTreeKey &key)
 {
     query.setForwardOnly(true);
-    if (key.range) {
-        if (!query.prepare(RangeStatement))
-            return false;
+    bool ran = query.prepare(key.range ? RangeStatement : PrefixStatement);
+    if (ran && key.range) {
         query.addBindValue(key.low);
-        query.addBindValue(key.high + RangeTail);
-    } else {
-        if (!query.prepare(PrefixStatement))
-            return false;
+        query.addBindValue(icd::RangeTop(key.high));
+    } else if (ran) {
         query.addBindValue(key.prefix);
         query.addBindValue(key.prefix);
         query.addBindValue(key.prefix);
     }
-    return query.exec();
+    if (!ran || !query.exec())
+        icd::RaiseError(query.lastError().text());
 }
 
 CodeTreeBuilder::CodeTreeBuilder()
@@ -99,12 +96,12 @@ void CodeTreeBuilder::addRangeTop(const QString &text)
 
 void CodeTreeBuilder::addFirstRow(const QString &code, const QString &name)
 {
-    place(0, code, Big5Length(code), m_tree.addNode(NodeText(code, name), -1));
+    place(0, code, icd::Big5Length(code), m_tree.addNode(NodeText(code, name), -1));
 }
 
 bool CodeTreeBuilder::addRow(const QString &code, const QString &name)
 {
-    const int length = Big5Length(code);
+    const int length = icd::Big5Length(code);
     int i = m_level;
     if (length > LevelLengths[size_t(i)]) {
         if (i + 1 >= LevelCount)
@@ -138,8 +135,8 @@ BuiltTree BuildCodeTree(const CodeTreeKey &key, const QStringList &outlineLines,
         // Only the outline line of exactly that range heads the tree: a key
         // such as "A-" must not hang every code under " D3A-D3A".
         for (const QString &line : outlineLines) {
-            if (TextBeforeColon(line) == key.key) {
-                builder.addRangeTop(u' ' + TrimControl(line));
+            if (icd::TextBeforeColon(line) == key.key) {
+                builder.addRangeTop(u' ' + icd::TrimControl(line));
                 break;
             }
         }
@@ -152,11 +149,8 @@ BuiltTree BuildCodeTree(const CodeTreeKey &key, const QStringList &outlineLines,
         builder.addFirstRow(code, name);
     }
     while (nextRow(code, name)) {
-        if (!builder.addRow(code, name)) {
-            BuiltTree refused;
-            refused.error = QStringLiteral("編碼層次超過 %1 層：%2").arg(CodeTreeBuilder::LevelCount).arg(code);
-            return refused;
-        }
+        if (!builder.addRow(code, name))
+            icd::RaiseError(QStringLiteral("編碼層次超過 %1 層：%2").arg(CodeTreeBuilder::LevelCount).arg(code));
     }
     return builder.take();
 }

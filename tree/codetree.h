@@ -24,9 +24,9 @@ inline const QString ShortKeyMessage = QStringLiteral("至少要兩碼才可以�
 // The key of a typed text; nothing when it is shorter than two bytes.
 std::optional<CodeTreeKey> CodeTreeKeyFrom(const QString &typed);
 
-// Runs the code tree's statement on query, every typed value bound. False
-// when the database refuses it (query.lastError() says why).
-bool RunCodeTreeQuery(QSqlQuery &query, const CodeTreeKey &key);
+// Runs the code tree's statement on query, every typed value bound. Throws
+// icd::Error when the database refuses it.
+void RunCodeTreeQuery(QSqlQuery &query, const CodeTreeKey &key);
 
 // Nests codes by their length alone: the rows come in ascending code order,
 // so each code follows the shorter codes that it extends.
@@ -61,5 +61,5 @@ private:
 using CodeRowSource = std::function<bool(QString &code, QString &name)>;
 
 // The whole code tree of key from its rows; the outline names a range's top
-// node.
+// node. Throws icd::Error when the codes nest deeper than the level slots.
 BuiltTree BuildCodeTree(const CodeTreeKey &key, const QStringList &outlineLines, const CodeRowSource &nextRow);

@@ -1,14 +1,15 @@
 #include "tree/tform3.h"
 
-#include "app/artwork.h"
-#include "app/codehandoff.h"
-#include "app/imagebutton.h"
-#include "app/messagebox.h"
-#include "app/programerror.h"
-#include "app/titles.h"
-#include "chapters/chapteroutline.h"
+#include "gui/artwork.h"
+#include "gui/codehandoff.h"
+#include "gui/imagebutton.h"
+#include "gui/messagebox.h"
+#include "core/error.h"
+#include "gui/titles.h"
+#include "gui/windowstyle.h"
+#include "outline/chapteroutline.h"
 #include "db/codedatabase.h"
-#include "db/codetext.h"
+#include "core/codetext.h"
 #include "tree/chaptertree.h"
 #include "tree/codetree.h"
 #include "tree/nodetreeview.h"
@@ -45,16 +46,8 @@ constexpr QRect Image18{349, 3, 30, 30};
 constexpr QRect TreeViews{0, 37, 643, 476};
 } // namespace Layout
 
-const QColor EditColour{255, 192, 192};
 constexpr int WindowFontPixels = 16;
 constexpr int TreeFontPixels = 19;
-
-QFont MingFont(int pixels)
-{
-    QFont font(QStringLiteral("細明體"));
-    font.setPixelSize(pixels);
-    return font;
-}
 
 QLabel *NewMarker(QWidget *parent, const QRect &geometry, bool expanded)
 {
@@ -77,7 +70,7 @@ NodeTreeView *NewTreeView(QWidget *parent, const QLabel *expanded, const QLabel 
 } // namespace
 
 TForm3::TForm3(QWidget *parent)
-    : ModuleWindow(3, TreeBrowserTitle, Layout::Client, parent)
+    : ModuleWindow(Module::TreeBrowser, TreeBrowserTitle, Layout::Client, parent)
 {
     setFont(MingFont(WindowFontPixels));
 
@@ -94,14 +87,8 @@ TForm3::TForm3(QWidget *parent)
     Panel1 = new QFrame(this);
     Panel1->setGeometry(Layout::Panel1);
     Panel3 = NewRaisedPanel(Panel1, Layout::Panel3);
-    Label1 = new QLabel(QStringLiteral("ICD10碼"), Panel3);
-    Label1->move(Layout::Label1);
-    Label1->adjustSize();
-    Edit1 = new QLineEdit(Panel3);
-    Edit1->setGeometry(Layout::Edit1);
-    QPalette editColours = Edit1->palette();
-    editColours.setColor(QPalette::Base, EditColour);
-    Edit1->setPalette(editColours);
+    Label1 = NewLabel(Panel3, QStringLiteral("ICD10碼"), Layout::Label1);
+    Edit1 = NewField(Panel3, Layout::Edit1);
     Button1 = new QPushButton(QStringLiteral("顯示"), Panel3);
     Button1->setGeometry(Layout::Button1);
     Button2 = new QPushButton(QStringLiteral("簡化顯示"), Panel3);
@@ -159,10 +146,8 @@ void TForm3::Image3Click()
     showChapterView();
     if (OutlineLines.isEmpty())
         OutlineLines = ChapterOutline();
-    const BuiltTree tree = BuildChapterTree(OutlineLines);
-    TreeView2->setNodes(tree);
-    if (!tree.ok())
-        RaiseError(tree.error);
+    TreeView2->setNodes({});
+    TreeView2->setNodes(BuildChapterTree(OutlineLines));
     m_windowExpands = true;
     TreeView2->topLevelItem(0)->setExpanded(true);
     m_windowExpands = false;
@@ -179,8 +164,7 @@ void TForm3::Button1Click()
     TreeView1->setNodes({});
     ADOQuery1.finish();
     ADOQuery1 = QSqlQuery(CodeDatabase());
-    if (!RunCodeTreeQuery(ADOQuery1, *key))
-        RaiseError(ADOQuery1.lastError().text());
+    RunCodeTreeQuery(ADOQuery1, *key);
     const BuiltTree tree = BuildCodeTree(*key, OutlineLines, [this](QString &code, QString &name) {
         if (!ADOQuery1.next())
             return false;
@@ -188,8 +172,6 @@ void TForm3::Button1Click()
         name = ADOQuery1.value(1).toString();
         return true;
     });
-    if (!tree.ok())
-        RaiseError(tree.error);
     TreeView1->setNodes(tree);
     if (QTreeWidgetItem *first = TreeView1->topLevelItem(0))
         first->setExpanded(true);
@@ -202,7 +184,7 @@ std::optional<QString> TForm3::HandOffCode() const
     const QTreeWidgetItem *node = TreeView1->selectedNode();
     if (!node)
         return std::nullopt;
-    return FirstWord(node->text(0));
+    return icd::FirstWord(node->text(0));
 }
 
 void TForm3::Image3MouseUp(ImageButton *picture)
@@ -236,7 +218,7 @@ void TForm3::TreeView2Click()
     const bool openBlock = node && node->childCount() == 0 && !ExpandGuard;
     ExpandGuard = false;
     if (openBlock) {
-        Edit1->setText(TextBeforeColon(node->text(0)));
+        Edit1->setText(icd::TextBeforeColon(node->text(0)));
         Button1->click();
     }
 }

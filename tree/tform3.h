@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/modulewindow.h"
+#include "gui/modulewindow.h"
 
 #include <QSqlQuery>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "tree/treemarkers.h"
 
-#include "app/artwork.h"
+#include "gui/artwork.h"
 
 #include <QPainter>
 

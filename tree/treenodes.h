@@ -13,9 +13,7 @@ struct BuiltNode {
 
 struct BuiltTree {
     QList<BuiltNode> nodes;
-    QString error; // set when the input lies outside what the slots can hold
 
-    bool ok() const { return error.isEmpty(); }
     int addNode(const QString &text, int parent)
     {
         nodes.append({text, parent});

@@ -5,10 +5,11 @@
 // statements plus the drawing of 40 bars.
 
 #include "bench/support/ratios.h"
+#include "bench/support/benchdatabase.h"
 #include "chapters/chapterartwork.h"
 #include "chapters/codebar.h"
 #include "chapters/codeentries.h"
-#include "chapters/chapteroutline.h"
+#include "outline/chapteroutline.h"
 #include "db/codedatabase.h"
 
 #include <QApplication>
@@ -32,7 +33,7 @@ const Listing listings[] = {{"range C00-C14", "C00-C14"}, {"prefix S72", "S72"},
 
 bool openDatabase(benchmark::State &state)
 {
-    if (!QFile::exists(fullDatabase) || !OpenCodeDatabase(fullDatabase).ok) {
+    if (!OpenBenchDatabase(fullDatabase)) {
         state.SkipWithError("the full database was not built");
         return false;
     }

@@ -7,6 +7,7 @@
 // screen: the first, or after every row the last.
 
 #include "db/codedatabase.h"
+#include "bench/support/benchdatabase.h"
 #include "search/searchresultmodel.h"
 #include "search/searchstatement.h"
 
@@ -157,7 +158,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     const QString path = QStringLiteral(ICD_FULL_DATABASE);
-    if (!QFileInfo::exists(path) || !OpenCodeDatabase(path).ok) {
+    if (!OpenBenchDatabase(path)) {
         std::printf("No full database at %s: nothing measured.\n", qPrintable(path));
         return 0;
     }

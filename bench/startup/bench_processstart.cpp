@@ -3,8 +3,8 @@
 // database and for a bare Qt program that shows one window, in the same
 // run. Run under an X server (xvfb-run).
 
-#include "app/consultationwindow.h"
-#include "app/titles.h"
+#include "gui/consultationwindow.h"
+#include "gui/titles.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,10 +2,11 @@
 // Qt window; and a search-shaped statement through the program's database
 // layer against the same statement through the sqlite3 C API.
 
-#include "app/language.h"
-#include "app/program.h"
-#include "app/tform1.h"
-#include "modulewindows.h"
+#include "gui/language.h"
+#include "bench/support/benchdatabase.h"
+#include "program/program.h"
+#include "mainmenu/tform1.h"
+#include "program/modulewindows.h"
 #include "bench/support/ratios.h"
 #include "db/codedatabase.h"
 
@@ -66,7 +67,7 @@ const char *searchWord = "%骨折%";
 
 void BM_SearchThroughQtSql(benchmark::State &state)
 {
-    if (!OpenCodeDatabase(fullDatabase).ok)
+    if (!OpenBenchDatabase(fullDatabase))
         return state.SkipWithError("the full database did not open");
     qint64 rows = 0;
     for (auto _ : state) {

@@ -2,8 +2,9 @@
 // whole table ("A-") and of a chapter range into the view, against merely
 // iterating the same statement; expanding and collapsing the largest tree.
 
-#include "app/imagebutton.h"
-#include "app/language.h"
+#include "gui/imagebutton.h"
+#include "bench/support/benchdatabase.h"
+#include "gui/language.h"
 #include "bench/support/ratios.h"
 #include "db/codedatabase.h"
 #include "tree/codetree.h"
@@ -29,7 +30,7 @@ void settle()
 
 bool openDatabase(benchmark::State &state)
 {
-    if (!QFile::exists(fullDatabase) || !OpenCodeDatabase(fullDatabase).ok) {
+    if (!OpenBenchDatabase(fullDatabase)) {
         state.SkipWithError("the full database was not built");
         return false;
     }

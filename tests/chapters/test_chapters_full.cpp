@@ -1,7 +1,7 @@
-#include "chapters/chapteroutline.h"
+#include "outline/chapteroutline.h"
 #include "chapters/codeentries.h"
 #include "db/codedatabase.h"
-#include "db/codetext.h"
+#include "core/codetext.h"
 #include "tests/support/testsupport.h"
 
 #include <QSqlQuery>
@@ -30,8 +30,7 @@ void TestChaptersFull::initTestCase()
     const QString path = FullDatabasePath();
     if (path.isEmpty())
         QSKIP("the full database was not built (no reference data)");
-    const DatabaseOpenResult opened = OpenCodeDatabase(path);
-    QVERIFY2(opened.ok, qPrintable(opened.error));
+    QCOMPARE(DatabaseOpenError(path), QString());
 }
 
 void TestChaptersFull::everyLeafBlockListsCategories()
@@ -40,12 +39,12 @@ void TestChaptersFull::everyLeafBlockListsCategories()
     QStringList empty;
     int leaves = 0;
     for (const QString &line : lines) {
-        const QString range = TextBeforeColon(line);
+        const QString range = icd::TextBeforeColon(line);
         if (!OutlineChildren(lines, range).isEmpty())
             continue;
         ++leaves;
         if (QueryChildren(m_query, range, 1).isEmpty())
-            empty << TrimControl(line);
+            empty << icd::TrimControl(line);
     }
     for (const QString &line : std::as_const(empty))
         qInfo("outline block that lists nothing: %s", qPrintable(line));

@@ -1,7 +1,7 @@
-#include "app/imagebutton.h"
-#include "app/programerror.h"
+#include "gui/imagebutton.h"
+#include "core/error.h"
 #include "chapters/chapterartwork.h"
-#include "chapters/chapteroutline.h"
+#include "outline/chapteroutline.h"
 #include "chapters/codeentries.h"
 #include "db/codedatabase.h"
 #include "tests/support/testsupport.h"
@@ -209,7 +209,7 @@ void TestCodeEntries::highlightsSiblingDifferences()
 void TestCodeEntries::reportsADatabaseError()
 {
     CloseCodeDatabase();
-    QVERIFY_THROWS_EXCEPTION(ProgramError, m_entries->ListChildren(QStringLiteral("A00"), 1));
+    QVERIFY_THROWS_EXCEPTION(icd::Error, m_entries->ListChildren(QStringLiteral("A00"), 1));
     QCOMPARE(m_entries->shownCount(), 0);
     QVERIFY(OpenFixtureDatabase(fixtureRows()));
 }

@@ -1,11 +1,12 @@
-#include "app/activemodule.h"
-#include "app/imagebutton.h"
+#include "gui/modulewindow.h"
+#include "gui/imagebutton.h"
 #include "chapters/selectedcodes.h"
 #include "chapters/tform2.h"
 #include "tests/support/testsupport.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -230,8 +231,9 @@ void TestTForm2::closingKeepsPageAndSlots()
 {
     walkTo({"A00-A99", "A00-A09", "A00"});
     release(entryPicture(1));
+    QSignalSpy closed(m_window.get(), &ModuleWindow::closed);
     m_window->close();
-    QCOMPARE(ActiveModule, 0);
+    QCOMPARE(closed.count(), 1);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QCOMPARE(m_window->pathDepth(), 4);

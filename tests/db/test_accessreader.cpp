@@ -1,5 +1,6 @@
 #include "db/accessreader.h"
 #include "db/codedatabase.h"
+#include "tests/support/testsupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -151,9 +152,9 @@ void TestAccessReader::accessFileWithoutCodeTablesIsRefused()
     QTemporaryDir dir;
     const QString path = dir.filePath("icd9.mdb");
     QVERIFY(QFile::copy(mdbFolder + u'/' + file, path));
-    const DatabaseOpenResult opened = OpenCodeDatabase(path);
-    QVERIFY(!opened.ok);
-    QCOMPARE(opened.error, QStringLiteral("Access 資料庫中沒有資料表 ICD10、ICD9、CM"));
+    const QString error = DatabaseOpenError(path);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(error, QStringLiteral("Access 資料庫中沒有資料表 ICD10、ICD9、CM"));
     QVERIFY(!CodeDatabase().isOpen());
 }
 

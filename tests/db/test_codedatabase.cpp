@@ -47,8 +47,7 @@ void TestCodeDatabase::opensAUsableDatabaseReadOnly()
 {
     const QString path = FixtureDatabase(sampleRows);
     const QByteArray before = fileHash(path);
-    const DatabaseOpenResult opened = OpenCodeDatabase(path);
-    QVERIFY2(opened.ok, qPrintable(opened.error));
+    QCOMPARE(DatabaseOpenError(path), QString());
 
     QSqlQuery query(CodeDatabase());
     QVERIFY(query.exec("SELECT ICD10_CNAME FROM ICD10 WHERE ICD10_NO = 'a000'"));
@@ -111,10 +110,10 @@ void TestCodeDatabase::rejectsWhatIsNoCodeDatabase()
         QFile::copy(FixtureDatabase(sql), path);
     }
     const QByteArray before = fileHash(path);
-    const DatabaseOpenResult opened = OpenCodeDatabase(path);
-    QVERIFY(!opened.ok);
-    QVERIFY(!opened.error.isEmpty());
-    QVERIFY2(opened.error.contains(expected), qPrintable(opened.error));
+    const QString error = DatabaseOpenError(path);
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!error.isEmpty());
+    QVERIFY2(error.contains(expected), qPrintable(error));
     QVERIFY(!CodeDatabase().isOpen());
     QCOMPARE(fileHash(path), before);
 }
@@ -126,8 +125,7 @@ void TestCodeDatabase::opensInAFolderWithChineseAndSpaces()
     QVERIFY(QDir().mkpath(folder));
     const QString path = folder + "/icd9.mdb";
     QVERIFY(QFile::copy(FixtureDatabase(sampleRows), path));
-    const DatabaseOpenResult opened = OpenCodeDatabase(path);
-    QVERIFY2(opened.ok, qPrintable(opened.error));
+    QCOMPARE(DatabaseOpenError(path), QString());
     CloseCodeDatabase();
 }
 

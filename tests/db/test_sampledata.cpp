@@ -51,8 +51,7 @@ private slots:
 
 void TestSampleData::initTestCase()
 {
-    const DatabaseOpenResult opened = OpenCodeDatabase(SampleDatabasePath());
-    QVERIFY2(opened.ok, qPrintable(opened.error));
+    QCOMPARE(DatabaseOpenError(SampleDatabasePath()), QString());
 }
 
 void TestSampleData::cleanupTestCase()

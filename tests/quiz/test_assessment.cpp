@@ -1,4 +1,4 @@
-#include "app/programerror.h"
+#include "core/error.h"
 #include "bankfixture.h"
 #include "quiz/assessment.h"
 
@@ -246,7 +246,7 @@ void TestAssessment::badKeyRaisesOnlyWhenAnsweredWrongly()
     try {
         quiz.report();
         QFAIL("no error");
-    } catch (const ProgramError &error) {
+    } catch (const icd::Error &error) {
         QCOMPARE(error.message(), QString("'x' is not a valid integer value"));
     }
 }
@@ -278,7 +278,7 @@ void TestAssessment::emptyBankTakesNoAnswers()
     try {
         quiz.questionLabelText();
         QFAIL("no error");
-    } catch (const ProgramError &error) {
+    } catch (const icd::Error &error) {
         QCOMPARE(error.message(), QString("List index out of bounds (0)"));
     }
     QCOMPARE(quiz.recordAnswer("A:1"), Assessment::Next::Nothing);

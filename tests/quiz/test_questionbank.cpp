@@ -1,6 +1,6 @@
-#include "app/programerror.h"
+#include "core/error.h"
 #include "bankfixture.h"
-#include "quiz/big5text.h"
+#include "core/big5text.h"
 #include "quiz/questionbank.h"
 
 #include <QFile>
@@ -16,7 +16,7 @@ QString raisedMessage(const std::function<void()> &operation)
 {
     try {
         operation();
-    } catch (const ProgramError &error) {
+    } catch (const icd::Error &error) {
         return error.message();
     }
     return {};
@@ -125,8 +125,8 @@ void TestQuestionBank::cutAtCharacters()
 {
     QFETCH(QString, line);
     QFETCH(QString, shown);
-    QCOMPARE(Big5Mid(line, 2, 250), shown);
-    QVERIFY(Big5Length(shown) <= 250);
+    QCOMPARE(icd::Big5Mid(line, 2, 250), shown);
+    QVERIFY(icd::Big5Length(shown) <= 250);
 }
 
 void TestQuestionBank::keyDigit_data()
@@ -213,12 +213,12 @@ void TestQuestionBank::hostileFilesDoNotCrash()
     QuestionBank bank(WriteBank(m_dir, bytes));
     bank.LoadQuestionBank();
     for (int q : bank.QuestionIndex) {
-        QVERIFY(Big5Length(bank.questionText(q)) <= 250);
+        QVERIFY(icd::Big5Length(bank.questionText(q)) <= 250);
         for (int k = 1; k <= 4; ++k) {
             try {
-                QVERIFY(Big5Length(bank.screenAnswerText(q, k)) <= 250);
+                QVERIFY(icd::Big5Length(bank.screenAnswerText(q, k)) <= 250);
                 bank.rightAnswerNumber(q);
-            } catch (const ProgramError &) {
+            } catch (const icd::Error &) {
             }
         }
     }
@@ -248,7 +248,7 @@ void TestQuestionBank::sampleBank()
             QVERIFY(bank.answerLine(q, k).startsWith(QString::number(k) + "."));
             QVERIFY(answerLine.match(bank.answerLine(q, k)).hasMatch());
         }
-        QCOMPARE(Big5Length(bank.line(q)), int(byteLines[q].size() - 1));
+        QCOMPARE(icd::Big5Length(bank.line(q)), int(byteLines[q].size() - 1));
     }
     for (qsizetype i = 0; i < bank.BankLines.size(); ++i) {
         QVERIFY2(!bank.BankLines[i].contains(QChar::ReplacementCharacter), qPrintable(bank.BankLines[i]));

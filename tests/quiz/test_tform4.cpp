@@ -1,6 +1,6 @@
-#include "app/activemodule.h"
-#include "app/application.h"
-#include "app/imagebutton.h"
+#include "gui/modulewindow.h"
+#include "gui/application.h"
+#include "gui/imagebutton.h"
 #include "bankfixture.h"
 #include "quiz/tform4.h"
 #include "tests/support/testsupport.h"
@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -77,7 +78,6 @@ private:
 void TestTForm4::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    ActiveModule = 0;
 }
 
 void TestTForm4::firstOpeningShowsTheFirstQuestion()
@@ -86,8 +86,9 @@ void TestTForm4::firstOpeningShowsTheFirstQuestion()
     TForm4 window(path, 1);
     QCOMPARE(window.windowTitle(), QString("ICD-10評量測驗"));
     QCOMPARE(window.size(), QSize(712, 514));
+    QSignalSpy activated(&window, &ModuleWindow::activated);
     open(window);
-    QCOMPARE(ActiveModule, 4);
+    QCOMPARE(activated.count(), 1);
     QCOMPARE(heading(window), QString("問題1/10"));
     const Assessment &quiz = window.assessment();
     const int q = quiz.currentQuestionLine();
@@ -168,6 +169,8 @@ void TestTForm4::boxAndLabelStartNewTests()
 void TestTForm4::closeAndReopenKeepsTheQuestion()
 {
     TForm4 window(WriteBank(*m_dir, NumberedBank(12)), 5);
+    QSignalSpy activated(&window, &ModuleWindow::activated);
+    QSignalSpy closed(&window, &ModuleWindow::closed);
     open(window);
     for (int k = 1; k <= 3; ++k)
         release(window.ImageA2);
@@ -175,10 +178,10 @@ void TestTForm4::closeAndReopenKeepsTheQuestion()
     QVERIFY(text.startsWith("問題4/10\n"));
     release(window.Image13);
     QVERIFY(window.isHidden());
-    QCOMPARE(ActiveModule, 0);
+    QCOMPARE(closed.count(), 1);
     open(window);
     QCOMPARE(window.LabelQ->text(), text);
-    QCOMPARE(ActiveModule, 4);
+    QCOMPARE(activated.count(), 2);
 }
 
 void TestTForm4::fontsByLength_data()

@@ -1,8 +1,8 @@
-#include "app/codehandoff.h"
-#include "app/imagebutton.h"
+#include "gui/codehandoff.h"
+#include "gui/imagebutton.h"
 #include "search/searchresultmodel.h"
 #include "search/tform5.h"
-#include "tests/app/x11windows.h"
+#include "tests/support/x11windows.h"
 #include "tests/search/searchfixture.h"
 #include "tests/support/testsupport.h"
 

@@ -1,7 +1,7 @@
-#include "app/activemodule.h"
-#include "app/imagebutton.h"
-#include "app/programerror.h"
-#include "app/radiogroup.h"
+#include "gui/modulewindow.h"
+#include "gui/imagebutton.h"
+#include "core/error.h"
+#include "gui/radiogroup.h"
 #include "db/codedatabase.h"
 #include "search/searchresultmodel.h"
 #include "search/tform5.h"
@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -176,9 +177,10 @@ void TestSearchWindow::reopeningKeepsEverything()
     form.DBGrid1->setCurrentIndex(form.ADOQuery1->index(2, 1));
     QCOMPARE(form.DBText1->text(), "S52501D");
 
+    QSignalSpy closed(&form, &ModuleWindow::closed);
     QTest::mouseClick(form.Image13, Qt::LeftButton, {}, QPoint(30, 30));
     QVERIFY(!form.isVisible());
-    QCOMPARE(ActiveModule, 0);
+    QCOMPARE(closed.count(), 1);
     ShowWindowInFront(&form);
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -241,7 +243,7 @@ CREATE VIEW ICD10 AS SELECT ICD10_NO, CASE WHEN ICD10_NO = 'Z99' THEN json('{') 
     form.Button1Click();
     QCOMPARE(form.DBText1->text(), "A00");
     form.Edit2->setText("Z");
-    QVERIFY_THROWS_EXCEPTION(ProgramError, form.Button1Click());
+    QVERIFY_THROWS_EXCEPTION(icd::Error, form.Button1Click());
     QVERIFY(!form.ADOQuery1->isOpen());
     QCOMPARE(form.ADOQuery1->rowCount(), 0);
     QCOMPARE(footer(form), (QStringList{"", "", ""}));

@@ -1,5 +1,6 @@
 #include "tests/support/testsupport.h"
 
+#include "core/error.h"
 #include "db/codedatabase.h"
 #include "tools/databasewriter.h"
 
@@ -28,7 +29,17 @@ QString FixtureDatabase(const QByteArray &sql)
 
 bool OpenFixtureDatabase(const QByteArray &sql)
 {
-    return OpenCodeDatabase(FixtureDatabase(sql)).ok;
+    return DatabaseOpenError(FixtureDatabase(sql)).isEmpty();
+}
+
+QString DatabaseOpenError(const QString &path)
+{
+    try {
+        OpenCodeDatabase(path);
+    } catch (const icd::Error &error) {
+        return error.message();
+    }
+    return {};
 }
 
 QString SampleDatabasePath()

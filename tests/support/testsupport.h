@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/messagebox.h"
+#include "gui/messagebox.h"
 
 // A code database in a temporary folder that lives as long as the test
 // process: the program's schema, then the given SQL statements.
@@ -13,6 +13,10 @@ QString FixtureDatabase(const QByteArray &sql);
 // Opens the shared connection on a fixture database; fails the test's
 // QVERIFY when it does not open.
 bool OpenFixtureDatabase(const QByteArray &sql);
+
+// Opens the shared connection on the file: empty when it opened, else what
+// the error said.
+QString DatabaseOpenError(const QString &path);
 
 // The sample database and question bank beside the built program.
 QString SampleDatabasePath();

@@ -81,8 +81,7 @@ void TestFullBuild::init()
 {
     if (FullDatabasePath().isEmpty())
         QSKIP("the reference data was not there at build time");
-    const DatabaseOpenResult opened = OpenCodeDatabase(FullDatabasePath());
-    QVERIFY2(opened.ok, qPrintable(opened.error));
+    QCOMPARE(DatabaseOpenError(FullDatabasePath()), QString());
 }
 
 void TestFullBuild::holdsTheWholeTable()

@@ -184,8 +184,7 @@ void TestSourceFormats::readsTheNhiaTable()
     QCOMPARE(report.withdrawnRows, 1);
     QCOMPARE(report.codesNormalised, 2);
 
-    const DatabaseOpenResult opened = OpenCodeDatabase(out);
-    QVERIFY2(opened.ok, qPrintable(opened.error));
+    QCOMPARE(DatabaseOpenError(out), QString());
     QCOMPARE(icd10Rows(), nhiaExpected);
     QCOMPARE(CodeDatabaseEdition(), QStringLiteral("2023年中文版"));
     QCOMPARE(tableRows("SELECT KIND, DATE FROM SOURCES"), QStringList{"ICD10|2024/05/06"});
@@ -214,7 +213,7 @@ void TestSourceFormats::readsTheCmsFiles()
     QCOMPARE(report.codesNormalised, 1); // e8889
     QCOMPARE(report.mappingRowsWithoutTarget, 3);
 
-    QVERIFY(OpenCodeDatabase(out).ok);
+    QCOMPARE(DatabaseOpenError(out), QString());
     QCOMPARE(tableRows("SELECT ICD9_NO, ICD9_NAME, ICD9_NAME2 FROM ICD9 ORDER BY ICD9_NO"),
              (QStringList{"001.0|Cholera due to vibrio cholerae|", "042|Human immunodeficiency virus [HIV] disease|",
                           QStringLiteral("386.00|Ménière's disease, unspecified|"),
@@ -238,7 +237,7 @@ void TestSourceFormats::readsOurTabSeparatedFiles()
     const ImportReport report = BuildCodeDatabase(
         {out, {{BuildInput::Kind::Icd9, icd9}, {BuildInput::Kind::Mapping, map}}, {}}, {});
     QCOMPARE(report.codesNormalised, 4);
-    QVERIFY(OpenCodeDatabase(out).ok);
+    QCOMPARE(DatabaseOpenError(out), QString());
     QCOMPARE(tableRows("SELECT ICD9_NO FROM ICD9 ORDER BY ICD9_NO"), (QStringList{"001.0", "E80.00", "V58.89"}));
     QCOMPARE(tableRows("SELECT ICD9_NO, ICD10_NO FROM CM"),
              (QStringList{"001.0|A000", "E80.00|V8101XA", "V58.89|T8853XD"}));
@@ -254,7 +253,7 @@ void TestSourceFormats::firstSourceOfACodeWins()
     const ImportReport report = BuildCodeDatabase(
         {out, {{BuildInput::Kind::Icd9, ours}, {BuildInput::Kind::Icd9, cms}}, {}}, {});
     QCOMPARE(report.duplicatesDropped, 1);
-    QVERIFY(OpenCodeDatabase(out).ok);
+    QCOMPARE(DatabaseOpenError(out), QString());
     QCOMPARE(tableRows("SELECT ICD9_NO, ICD9_NAME FROM ICD9 ORDER BY ICD9_NO"),
              (QStringList{"001.0|Cholera, ours", "001.1|Cholera d/t vib el tor"}));
 }

@@ -1,5 +1,5 @@
-#include "app/imagebutton.h"
-#include "app/programerror.h"
+#include "gui/imagebutton.h"
+#include "core/error.h"
 #include "tests/support/testsupport.h"
 #include "tree/nodetreeview.h"
 #include "tree/tform3.h"
@@ -341,7 +341,7 @@ void TestTForm3::takesAnyTypedText()
     form.Edit1->setText(typed);
     try {
         form.Button1->click();
-    } catch (const ProgramError &error) {
+    } catch (const icd::Error &error) {
         QFAIL(qPrintable(error.message()));
     }
     QVERIFY(captured.messages.isEmpty());

@@ -1,4 +1,5 @@
-#include "chapters/chapteroutline.h"
+#include "core/error.h"
+#include "outline/chapteroutline.h"
 #include "db/codedatabase.h"
 #include "tests/support/testsupport.h"
 #include "tree/chaptertree.h"
@@ -75,7 +76,6 @@ void TestTreeBuild::initTestCase()
 void TestTreeBuild::nestsTheOutline()
 {
     const BuiltTree tree = BuildChapterTree(ChapterOutline());
-    QVERIFY(tree.ok());
     const QStringList lines = Rendered(tree);
     QCOMPARE(lines.size(), 312);
     QCOMPARE(lines.first(), QStringLiteral("ICD-10-CM"));
@@ -106,10 +106,8 @@ void TestTreeBuild::refusesOutlinesBeyondTheSlots_data()
 void TestTreeBuild::refusesOutlinesBeyondTheSlots()
 {
     QFETCH(QStringList, lines);
-    const BuiltTree tree = BuildChapterTree(lines);
-    QVERIFY(!tree.ok());
-    QVERIFY(tree.nodes.isEmpty());
-    QVERIFY(BuildChapterTree({"A", QString(19, u' ') + "B"}).ok());
+    QVERIFY_THROWS_EXCEPTION(icd::Error, BuildChapterTree(lines));
+    QVERIFY_THROWS_NO_EXCEPTION(BuildChapterTree({"A", QString(19, u' ') + "B"}));
 }
 
 void TestTreeBuild::readsTheKey_data()
@@ -186,7 +184,6 @@ void TestTreeBuild::nestsCodesByLength()
     QFETCH(QString, typed);
     QFETCH(QStringList, codes);
     const BuiltTree tree = BuildCodeTree(*CodeTreeKeyFrom(typed), ChapterOutline(), RowsOf(codes));
-    QVERIFY(tree.ok());
     QTEST(Rendered(tree), "tree");
 }
 
@@ -197,10 +194,8 @@ void TestTreeBuild::refusesCodesNestedTooDeep()
         codes << QString(length, u'A');
     const CodeTreeKey key = *CodeTreeKeyFrom(QStringLiteral("A-"));
     // The range's top node takes level 0, so 20 growing codes still fit.
-    QVERIFY(BuildCodeTree(key, {}, RowsOf(codes.mid(0, 20))).ok());
-    const BuiltTree tree = BuildCodeTree(key, {}, RowsOf(codes));
-    QVERIFY(!tree.ok());
-    QVERIFY(tree.nodes.isEmpty());
+    QVERIFY_THROWS_NO_EXCEPTION(BuildCodeTree(key, {}, RowsOf(codes.mid(0, 20))));
+    QVERIFY_THROWS_EXCEPTION(icd::Error, BuildCodeTree(key, {}, RowsOf(codes)));
 }
 
 void TestTreeBuild::queriesTheKey_data()
@@ -228,7 +223,7 @@ void TestTreeBuild::queriesTheKey()
 {
     QFETCH(QString, typed);
     QSqlQuery query(CodeDatabase());
-    QVERIFY2(RunCodeTreeQuery(query, *CodeTreeKeyFrom(typed)), qPrintable(query.lastError().text()));
+    RunCodeTreeQuery(query, *CodeTreeKeyFrom(typed));
     QStringList codes;
     while (query.next())
         codes << query.value(0).toString();

@@ -1,7 +1,0 @@
-#include "app/inputmethod.h"
-
-// Platforms without a known way to switch input methods.
-
-void RequestPhoneticInputMethod()
-{
-}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace icd {
+
+// The encoding a file's publisher used before UTF-8: Big5 as Windows
+// writes it (code page 950) for Taiwanese files, Windows-1252 for the US
+// files.
+enum class LegacyEncoding { Big5, Windows1252 };
+
+// How to read a file's bytes: UTF-8 when they start with a byte-order mark
+// or are valid UTF-8 throughout, otherwise the legacy encoding.
+class TextDecoder final {
+public:
+    TextDecoder(QByteArrayView bytes, LegacyEncoding legacy);
+
+    // Bytes of the byte-order mark, where the text starts.
+    qsizetype textStart() const { return m_start; }
+    bool isUtf8() const { return m_utf8; }
+    // Any piece of the bytes, cut between characters (at a line break, say).
+    QString decode(QByteArrayView piece) const;
+
+private:
+    qsizetype m_start = 0;
+    bool m_utf8 = true;
+    LegacyEncoding m_legacy;
+};
+
+// The whole text of the bytes, read as TextDecoder decides.
+QString DecodeText(QByteArrayView bytes, LegacyEncoding legacy);
+
+} // namespace icd

@@ -1,0 +1,12 @@
+#include "db/enginehandle.h"
+
+#include <QSqlDriver>
+#include <QVariant>
+
+sqlite3 *EngineHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}

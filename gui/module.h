@@ -1,0 +1,13 @@
+#pragma once
+
+// The module windows of the main menu, numbered as its pictures are.
+enum class Module { None = 0, ChapterBrowser = 2, TreeBrowser = 3, Assessment = 4, CodeSearch = 5 };
+
+inline constexpr Module AllModules[] = {Module::ChapterBrowser, Module::TreeBrowser, Module::Assessment,
+                                        Module::CodeSearch};
+
+// The module numbered 2 to 5; None for any other number.
+constexpr Module ModuleNumbered(int number)
+{
+    return number >= int(Module::ChapterBrowser) && number <= int(Module::CodeSearch) ? Module(number) : Module::None;
+}

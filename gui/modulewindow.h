@@ -1,0 +1,42 @@
+#pragma once
+
+#include "gui/module.h"
+
+#include <QWidget>
+
+// A module window of the main menu: fixed client size, close box and system
+// menu only, centred when first shown. It says when it is activated and
+// when it is closed, so that the program knows the module in use; closing
+// only hides it, so its inputs and results are there when it is opened
+// again.
+class ModuleWindow : public QWidget {
+    Q_OBJECT
+public:
+    ModuleWindow(Module module, const QString &caption, QSize clientSize, QWidget *parent = nullptr);
+
+signals:
+    void activated(Module module);
+    void closed(Module module);
+
+protected:
+    // Run after activated(); windows add their own work.
+    virtual void FormActivate() {}
+    // Run after closed(), before the window hides.
+    virtual void FormClose() {}
+
+    bool event(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    Module m_module;
+    bool m_placed = false;
+};
+
+// Fixed size, close box and system menu only, centred on first show.
+void SetFixedDialogFrame(QWidget *window, QSize clientSize);
+void CentreOnScreen(QWidget *window);
+
+// Makes a window visible and brings it to the front; a visible window is
+// only brought to the front.
+void ShowWindowInFront(QWidget *window);

@@ -1,0 +1,124 @@
+#include "program/program.h"
+
+#include "gui/modulewindow.h"
+#include "mainmenu/tform1.h"
+#include "db/codedatabase.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QEvent>
+#include <QTimer>
+
+namespace {
+
+// Calls back once, from the event loop, after the watched window's first
+// paint (of the window or of any widget in it): by then its pixels are on
+// their way to the screen.
+class AfterFirstPaint final : public QObject {
+public:
+    AfterFirstPaint(QWidget *window, std::function<void()> callback)
+        : m_window(window)
+        , m_callback(std::move(callback))
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == m_window) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, this, m_callback);
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    std::function<void()> m_callback;
+};
+
+} // namespace
+
+Program::Program(const QString &programDir, ModuleFactory createModule)
+    : m_programDir(programDir)
+    , m_createModule(std::move(createModule))
+    , m_main(std::make_unique<TForm1>(programDir, static_cast<ModuleSource &>(*this)))
+{
+}
+
+Program::~Program()
+{
+    m_afterFirstPaint.reset();
+    for (auto &module : m_modules)
+        module.reset();
+    m_main.reset();
+    CloseCodeDatabase();
+}
+
+bool Program::terminationRequested() const
+{
+    return m_main->terminationRequested();
+}
+
+QWidget *Program::moduleWindow(Module module)
+{
+    if (module == Module::None)
+        return nullptr;
+    createModulesUpTo(module);
+    return m_modules[size_t(module) - size_t(AllModules[0])].get();
+}
+
+void Program::createModulesUpTo(Module module)
+{
+    while (m_modulesMade <= size_t(module) - size_t(AllModules[0])) {
+        const Module next = AllModules[m_modulesMade];
+        std::unique_ptr<QWidget> window = m_createModule(next, m_programDir);
+        if (auto *moduleWindow = qobject_cast<ModuleWindow *>(window.get())) {
+            QObject::connect(moduleWindow, &ModuleWindow::activated, [this](Module m) { m_active = m; });
+            QObject::connect(moduleWindow, &ModuleWindow::closed, [this] { m_active = Module::None; });
+        }
+        m_modules[m_modulesMade++] = std::move(window);
+    }
+}
+
+void Program::createNextModule()
+{
+    if (m_modulesMade == m_modules.size())
+        return;
+    createModulesUpTo(AllModules[m_modulesMade]);
+    QTimer::singleShot(0, m_afterFirstPaint.get(), [this] { createNextModule(); });
+}
+
+void Program::start()
+{
+    if (terminationRequested())
+        return;
+    m_afterFirstPaint = std::make_unique<AfterFirstPaint>(m_main.get(), [this] {
+        // The first picture goes to the screen before the modules keep the
+        // event loop busy.
+        QGuiApplication::sync();
+        createNextModule();
+    });
+    m_main->show();
+}
+
+int RunProgram(const Program::ModuleFactory &createModule)
+{
+    Program program(QCoreApplication::applicationDirPath(), createModule);
+    if (program.terminationRequested())
+        return 1;
+    // Closing the main window ends the program, module windows with it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    program.start();
+    struct QuitOnClose : QObject {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Close)
+                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            return false;
+        }
+    } quitOnClose;
+    program.mainWindow().installEventFilter(&quitOnClose);
+    return QApplication::exec();
+}

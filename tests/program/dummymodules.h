@@ -1,0 +1,33 @@
+#pragma once
+
+#include "gui/modulewindow.h"
+#include "program/program.h"
+
+#include <QLineEdit>
+#include <vector>
+
+// Stand-ins for the module windows: each keeps a text, to show that a
+// window keeps its inputs while hidden.
+class DummyModule final : public ModuleWindow {
+public:
+    explicit DummyModule(Module module)
+        : ModuleWindow(module, QStringLiteral("module %1").arg(int(module)), QSize(300, 200))
+        , input(new QLineEdit(this))
+    {
+    }
+    QLineEdit *input;
+};
+
+inline Program::ModuleFactory DummyModules()
+{
+    return [](Module module, const QString &) { return std::make_unique<DummyModule>(module); };
+}
+
+// The same, noting the number of each window as it is made.
+inline Program::ModuleFactory RecordedModules(std::vector<int> &made)
+{
+    return [&made](Module module, const QString &) {
+        made.push_back(int(module));
+        return std::make_unique<DummyModule>(module);
+    };
+}

@@ -2,6 +2,7 @@
 
 #include "gui/imagebutton.h"
 #include "core/error.h"
+#include "core/likepattern.h"
 #include "outline/chapteroutline.h"
 #include "chapters/codebar.h"
 #include "db/codedatabase.h"
@@ -26,15 +27,6 @@ ORDER BY ICD10_NO)sql");
 // placeholder X (W03 to W03XXXA) skips three.
 constexpr int longestLengthStep = 4;
 
-QString likePattern(const QString &prefix)
-{
-    QString pattern = prefix;
-    pattern.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    pattern.replace(QLatin1Char('%'), QLatin1String("\\%"));
-    pattern.replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return pattern + QLatin1Char('%');
-}
-
 void execute(QSqlQuery &query)
 {
     if (!query.exec())
@@ -56,7 +48,7 @@ void PreparePrefixStatement(QSqlQuery &query, const QString &prefix, int length)
 {
     if (!query.prepare(prefixStatement))
         icd::RaiseError(query.lastError().text());
-    query.addBindValue(likePattern(prefix));
+    query.addBindValue(icd::PrefixLikePattern(prefix));
     query.addBindValue(length);
 }
 

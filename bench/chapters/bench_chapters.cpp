@@ -31,15 +31,6 @@ struct Listing {
 // one character longer, W03 is found only at the fourth length.
 const Listing listings[] = {{"range C00-C14", "C00-C14"}, {"prefix S72", "S72"}, {"prefix W03", "W03"}};
 
-bool openDatabase(benchmark::State &state)
-{
-    if (!OpenBenchDatabase(fullDatabase)) {
-        state.SkipWithError("the full database was not built");
-        return false;
-    }
-    return true;
-}
-
 std::unique_ptr<QWidget> parent;
 std::unique_ptr<CodeEntries> entries;
 
@@ -55,7 +46,7 @@ CodeEntries &pool()
 
 void statements(benchmark::State &state, const char *code)
 {
-    if (!openDatabase(state))
+    if (!OpenBenchDatabase(fullDatabase, state))
         return;
     QSqlQuery query;
     for (auto _ : state)
@@ -65,7 +56,7 @@ void statements(benchmark::State &state, const char *code)
 // The statements, then 40 bars drawn plainly on fresh backgrounds.
 void statementsAnd40Bars(benchmark::State &state, const char *code)
 {
-    if (!openDatabase(state))
+    if (!OpenBenchDatabase(fullDatabase, state))
         return;
     QSqlQuery query;
     const QPixmap background = BarPicture(BarStyle::Plain, barSize);
@@ -82,7 +73,7 @@ void statementsAnd40Bars(benchmark::State &state, const char *code)
 
 void listChildren(benchmark::State &state, const char *code)
 {
-    if (!openDatabase(state))
+    if (!OpenBenchDatabase(fullDatabase, state))
         return;
     CodeEntries &list = pool();
     for (auto _ : state)

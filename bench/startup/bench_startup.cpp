@@ -67,8 +67,8 @@ const char *searchWord = "%骨折%";
 
 void BM_SearchThroughQtSql(benchmark::State &state)
 {
-    if (!OpenBenchDatabase(fullDatabase))
-        return state.SkipWithError("the full database did not open");
+    if (!OpenBenchDatabase(fullDatabase, state))
+        return;
     qint64 rows = 0;
     for (auto _ : state) {
         QSqlQuery query(CodeDatabase());

@@ -4,6 +4,7 @@
 #include "db/codedatabase.h"
 
 #include <QFileInfo>
+#include <benchmark/benchmark.h>
 #include <cstdio>
 
 bool OpenBenchDatabase(const QString &path)
@@ -19,4 +20,12 @@ bool OpenBenchDatabase(const QString &path)
         return false;
     }
     return true;
+}
+
+bool OpenBenchDatabase(const QString &path, benchmark::State &state)
+{
+    if (OpenBenchDatabase(path))
+        return true;
+    state.SkipWithError("the full database did not open");
+    return false;
 }

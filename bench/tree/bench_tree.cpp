@@ -28,15 +28,6 @@ void settle()
     QCoreApplication::sendPostedEvents();
 }
 
-bool openDatabase(benchmark::State &state)
-{
-    if (!OpenBenchDatabase(fullDatabase)) {
-        state.SkipWithError("the full database was not built");
-        return false;
-    }
-    return true;
-}
-
 // One window for the whole run, opened on its chapter tree as a user sees
 // it; closed before the application ends.
 std::unique_ptr<TForm3> form;
@@ -54,7 +45,7 @@ TForm3 &window()
 
 void BM_QueryIteration(benchmark::State &state, const char *typed)
 {
-    if (!openDatabase(state))
+    if (!OpenBenchDatabase(fullDatabase, state))
         return;
     const CodeTreeKey key = *CodeTreeKeyFrom(QString::fromUtf8(typed));
     qint64 rows = 0;
@@ -73,7 +64,7 @@ void BM_QueryIteration(benchmark::State &state, const char *typed)
 
 void BM_CodeTreeBuild(benchmark::State &state, const char *typed)
 {
-    if (!openDatabase(state))
+    if (!OpenBenchDatabase(fullDatabase, state))
         return;
     TForm3 &form = window();
     form.Edit1->setText(QString::fromUtf8(typed));
@@ -94,7 +85,7 @@ void BM_CodeTreeBuild(benchmark::State &state, const char *typed)
 // Expand all and collapse all through the pictures, on the whole table.
 void BM_ExpandAll(benchmark::State &state, bool expand)
 {
-    if (!openDatabase(state))
+    if (!OpenBenchDatabase(fullDatabase, state))
         return;
     TForm3 &form = window();
     form.Edit1->setText(QStringLiteral("A-"));

@@ -6,6 +6,7 @@
 #include "app/messagebox.h"
 #include "app/modulewindow.h"
 #include "app/picturebox.h"
+#include "app/picturetips.h"
 #include "app/programdir.h"
 #include "app/titles.h"
 #include "db/codedatabase.h"
@@ -35,6 +36,11 @@ TForm1::TForm1(const QString &programDir, QWidget *parent)
                                       MainMenuPixmap(menuPictures[i]));
     Image6 = NewImageButton(this, QRect(QPoint(630, 430), MainMenuPictureSize(MainMenuPicture::Exit)),
                             MainMenuPixmap(MainMenuPicture::Exit));
+
+    const QString *tips[] = {&ChapterBrowserTitle, &TreeBrowserTitle, &AssessmentTitle, &CodeSearchTitle};
+    for (int i = 0; i < 4; ++i)
+        (*pictures[i])->setToolTip(*tips[i]);
+    Image6->setToolTip(PictureTip::Exit);
 
     for (ImageButton *picture : {Image2, Image3, Image4, Image5, Image6})
         connect(picture, &ImageButton::released, this, &TForm1::Image2MouseUp);

@@ -3,6 +3,7 @@
 #include "app/artwork.h"
 #include "app/codehandoff.h"
 #include "app/imagebutton.h"
+#include "app/picturetips.h"
 #include "app/titles.h"
 #include "chapters/chapterartwork.h"
 #include "chapters/chapteroutline.h"
@@ -11,6 +12,7 @@
 #include <QFrame>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QWheelEvent>
 
 namespace {
@@ -59,6 +61,9 @@ TForm2::TForm2(QWidget *parent)
     Image1 = NewGlyphButton(Panel2, Layout::home, Glyph::House, ButtonColor::Blue);
     Image2 = NewGlyphButton(Panel2, Layout::back, Glyph::BackArrow, ButtonColor::Green);
     Image13 = NewGlyphButton(Panel2, Layout::closeBox, Glyph::Cross, ButtonColor::Red);
+    Image1->setToolTip(PictureTip::Home);
+    Image2->setToolTip(PictureTip::Back);
+    Image13->setToolTip(PictureTip::Close);
 
     Panel1 = new QFrame(this);
     Panel1->setGeometry(Layout::panel1);
@@ -76,7 +81,11 @@ TForm2::TForm2(QWidget *parent)
         const int y = Layout::slotTop + Layout::slotPitch * (k - 1);
         m_slotPictures[size_t(k - 1)] = NewImageButton(this, QRect(QPoint(Layout::slotLeft, y), Layout::bar), Image6);
         m_sendPictures[size_t(k - 1)] = NewImageButton(this, QRect(QPoint(Layout::sendLeft, y), Layout::send), sendArrow);
+        m_sendPictures[size_t(k - 1)]->setToolTip(PictureTip::HandOff);
     }
+    // The keys of the back and home pictures.
+    connect(new QShortcut(Qt::Key_Backspace, this), &QShortcut::activated, this, &TForm2::Image2Click);
+    connect(new QShortcut(Qt::Key_Home, this), &QShortcut::activated, this, &TForm2::Image1Click);
 
     FormCreate();
 
@@ -103,6 +112,8 @@ void TForm2::FormCreate()
         bar.picture = NewImageButton(m_listContent, QRect(QPoint(Layout::listLeft, (k - 1) * Layout::rowPitch), Layout::bar),
                                  Image5);
         bar.picture->hide();
+        bar.picture->setCursor(Qt::PointingHandCursor);
+        bar.picture->setToolTip(PictureTip::BackToLevel);
     }
     m_codeEntries = std::make_unique<CodeEntries>(m_listContent, m_outline, Image6, Image3);
 
@@ -263,8 +274,10 @@ void TForm2::showTiles()
 
 void TForm2::showSlots()
 {
-    for (int k = 1; k <= SlotCount; ++k)
+    for (int k = 1; k <= SlotCount; ++k) {
         m_slotPictures[size_t(k - 1)]->setPicture(m_selected.slot(k).picture);
+        m_slotPictures[size_t(k - 1)]->setToolTip(m_selected.slot(k).occupied ? PictureTip::RemoveSelected : QString());
+    }
 }
 
 // The list's extent follows what it shows, and every new page starts at its

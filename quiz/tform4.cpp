@@ -4,6 +4,7 @@
 
 #include "app/artwork.h"
 #include "app/imagebutton.h"
+#include "app/picturetips.h"
 #include "app/titles.h"
 #include "quiz/big5text.h"
 #include "quiz/labelfont.h"
@@ -91,6 +92,9 @@ TForm4::TForm4(const QString &bankPath, std::optional<std::uint32_t> seed, QWidg
     Label1->setText(QStringLiteral("全部題庫"));
     Label1->installEventFilter(this);
     Image13 = NewGlyphButton(Panel2, Image13Place, Glyph::Cross, ButtonColor::Red);
+    Image1->setToolTip(PictureTip::NewTest);
+    Image2->setToolTip(PictureTip::PreviousQuestion);
+    Image13->setToolTip(PictureTip::Close);
 
     Panel1 = NewRaisedPanel(this, Panel1Place);
     LabelQ = newLabel(Panel1, LabelQPlace);
@@ -102,6 +106,7 @@ TForm4::TForm4(const QString &bankPath, std::optional<std::uint32_t> seed, QWidg
     for (int i = 0; i < 4; ++i) {
         *rows[i] = NewRaisedPanel(Panel1, QRect(QPoint(AnswerRowLeft, AnswerRowTops[i]), AnswerRowSize));
         *pictures[i] = NewGlyphButton(*rows[i], ImageAPlace, digits[i], ButtonColor::Orange);
+        (*pictures[i])->setToolTip(PictureTip::Answer.arg(i + 1));
         *labels[i] = newLabel(*rows[i], LabelAPlace);
     }
 

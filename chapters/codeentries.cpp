@@ -1,6 +1,7 @@
 #include "chapters/codeentries.h"
 
 #include "app/imagebutton.h"
+#include "app/picturetips.h"
 #include "app/programerror.h"
 #include "chapters/chapteroutline.h"
 #include "chapters/codebar.h"
@@ -132,6 +133,7 @@ void CodeEntries::fill(int n, int depth, const QString &code, const QString &nam
     entry.bar = (flag == QLatin1String("Y") ? m_mostSpecific : m_plain).copy();
     DrawCodeBar(entry.bar, code, name, flag);
     entry.picture->setPicture(entry.bar);
+    entry.picture->setToolTip(flag == QLatin1String("Y") ? PictureTip::Select : PictureTip::OpenLevel);
     entry.picture->move(Left, (depth + n - 1) * RowPitch);
     entry.picture->show();
     m_shown = n;

@@ -103,9 +103,11 @@ void TForm2::FormCreate()
 
     m_outline = ChapterOutline();
 
-    for (int n = 1; n <= TileCount; ++n)
+    for (int n = 1; n <= TileCount; ++n) {
         ChapterTiles[size_t(n - 1)].picture
             = NewImageButton(m_listContent, QRect(Layout::tilePosition(n), Layout::tile), Image4);
+        ChapterTiles[size_t(n - 1)].picture->setToolTip(PictureTip::OpenLevel);
+    }
     for (int k = 1; k <= PathBarCount; ++k) {
         PathBar &bar = PathBars[size_t(k - 1)];
         bar.bar = Image5;

@@ -12,11 +12,13 @@ const QString icd9ByCode = QStringLiteral(
     "SELECT ICD9_NO, ICD9_NAME, ICD9_NAME2 FROM ICD9 WHERE replace(ICD9_NO, '.', '') = ? COLLATE NOCASE"
     " ORDER BY ICD9_NO LIMIT 1");
 
-// The mapping may hold the ICD-10 code with or without its dot.
+// The mapping may hold the ICD-10 code with or without its dot. The "+"
+// keeps the engine from walking the whole mapping in ICD-9 order to sort a
+// few rows: no index serves the ICD-10 side.
 const QString icd9MappedTo = QStringLiteral(
-    "SELECT DISTINCT CM.ICD9_NO, ICD9.ICD9_NAME, ICD9.ICD9_NAME2 FROM CM"
+    "SELECT CM.ICD9_NO, ICD9.ICD9_NAME, ICD9.ICD9_NAME2 FROM CM"
     " LEFT JOIN ICD9 ON ICD9.ICD9_NO = CM.ICD9_NO"
-    " WHERE CM.ICD10_NO = ? OR CM.ICD10_NO = ? ORDER BY CM.ICD9_NO");
+    " WHERE CM.ICD10_NO IN (?, ?) ORDER BY +CM.ICD9_NO");
 
 // A tip stays on the screen: the rest of a long list is counted.
 constexpr int mostLines = 15;
@@ -59,12 +61,17 @@ QString MappedIcd9Tip(const QString &icd10)
     QSqlQuery query = run(icd9MappedTo, {code, InsertCodeDot(code)});
     QStringList lines;
     int count = 0;
+    QString previous;
     while (query.next()) {
+        const QString icd9 = query.value(0).toString().trimmed();
+        if (icd9 == previous)
+            continue;
+        previous = icd9;
         if (++count > mostLines)
             continue;
         const QString chinese = query.value(2).toString().trimmed();
         const QString name = chinese.isEmpty() ? query.value(1).toString().trimmed() : chinese;
-        lines << (query.value(0).toString().trimmed() + u' ' + name).trimmed();
+        lines << (icd9 + u' ' + name).trimmed();
     }
     if (count == 0)
         return QStringLiteral("沒有 ICD9 碼對應到 %1").arg(code);

@@ -26,6 +26,7 @@ void TestSearchAids::initTestCase()
 INSERT INTO ICD9 VALUES ('E880.0', 'Fall on or from escalator', '');
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19)
 INSERT INTO CM SELECT printf('V%02d.0', i), 'Z125' FROM n;
+INSERT INTO CM VALUES ('V00.0', 'Z12.5');
 )sql"));
 }
 
@@ -102,7 +103,8 @@ void TestSearchAids::listsTheIcd9CodesMappedToACode()
     QCOMPARE(MappedIcd9Tip("S52501A"), "對應到 S52501A 的 ICD9 碼：\n813.41 橈骨下端閉鎖性骨折");
     QCOMPARE(MappedIcd9Tip("A000"), "沒有 ICD9 碼對應到 A000");
     QCOMPARE(MappedIcd9Tip(""), "");
-    // A long list is cut and counted; a code without names shows alone.
+    // A long list is cut and counted, each ICD-9 code once; a code without
+    // names shows alone.
     const QStringList lines = MappedIcd9Tip("Z125").split(u'\n');
     QCOMPARE(lines.size(), 1 + 15 + 1);
     QCOMPARE(lines.at(1), "V00.0");

@@ -4,6 +4,7 @@
 #include "core/error.h"
 #include "core/likepattern.h"
 #include "outline/chapteroutline.h"
+#include "gui/picturetips.h"
 #include "chapters/codebar.h"
 #include "db/codedatabase.h"
 
@@ -124,6 +125,7 @@ void CodeEntries::fill(int n, int depth, const QString &code, const QString &nam
     entry.bar = (flag == QLatin1String("Y") ? m_mostSpecific : m_plain).copy();
     DrawCodeBar(entry.bar, code, name, flag);
     entry.picture->setPicture(entry.bar);
+    entry.picture->setToolTip(flag == QLatin1String("Y") ? PictureTip::Select : PictureTip::OpenLevel);
     entry.picture->move(Left, (depth + n - 1) * RowPitch);
     entry.picture->show();
     m_shown = n;

@@ -5,6 +5,7 @@
 #include "gui/imagebutton.h"
 #include "gui/titles.h"
 #include "gui/windowstyle.h"
+#include "gui/picturetips.h"
 #include "chapters/chapterartwork.h"
 #include "outline/chapteroutline.h"
 #include "chapters/codebar.h"
@@ -12,6 +13,7 @@
 #include <QFrame>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QWheelEvent>
 
 namespace {
@@ -58,6 +60,9 @@ TForm2::TForm2(QWidget *parent)
     Image1 = NewGlyphButton(Panel2, Layout::home, Glyph::House, ButtonColor::Blue);
     Image2 = NewGlyphButton(Panel2, Layout::back, Glyph::BackArrow, ButtonColor::Green);
     Image13 = NewGlyphButton(Panel2, Layout::closeBox, Glyph::Cross, ButtonColor::Red);
+    Image1->setToolTip(PictureTip::Home);
+    Image2->setToolTip(PictureTip::Back);
+    Image13->setToolTip(PictureTip::Close);
 
     Panel1 = NewRaisedPanel(this, Layout::panel1);
     ScrollBox1 = new QScrollArea(Panel1);
@@ -73,7 +78,11 @@ TForm2::TForm2(QWidget *parent)
         const int y = Layout::slotTop + Layout::slotPitch * (k - 1);
         m_slotPictures[size_t(k - 1)] = NewImageButton(this, QRect(QPoint(Layout::slotLeft, y), Layout::bar), Image6);
         m_sendPictures[size_t(k - 1)] = NewImageButton(this, QRect(QPoint(Layout::sendLeft, y), Layout::send), sendArrow);
+        m_sendPictures[size_t(k - 1)]->setToolTip(PictureTip::HandOff);
     }
+    // The keys of the back and home pictures.
+    connect(new QShortcut(Qt::Key_Backspace, this), &QShortcut::activated, this, &TForm2::Image2Click);
+    connect(new QShortcut(Qt::Key_Home, this), &QShortcut::activated, this, &TForm2::Image1Click);
 
     FormCreate();
 
@@ -91,15 +100,19 @@ void TForm2::FormCreate()
 
     m_outline = ChapterOutline();
 
-    for (int n = 1; n <= TileCount; ++n)
+    for (int n = 1; n <= TileCount; ++n) {
         ChapterTiles[size_t(n - 1)].picture
             = NewImageButton(m_listContent, QRect(Layout::tilePosition(n), Layout::tile), Image4);
+        ChapterTiles[size_t(n - 1)].picture->setToolTip(PictureTip::OpenLevel);
+    }
     for (int k = 1; k <= PathBarCount; ++k) {
         PathBar &bar = PathBars[size_t(k - 1)];
         bar.bar = Image5;
         bar.picture = NewImageButton(m_listContent, QRect(QPoint(CodeEntries::Left, (k - 1) * CodeEntries::RowPitch), Layout::bar),
                                  Image5);
         bar.picture->hide();
+        bar.picture->setCursor(Qt::PointingHandCursor);
+        bar.picture->setToolTip(PictureTip::BackToLevel);
     }
     m_codeEntries = std::make_unique<CodeEntries>(m_listContent, m_outline, Image6, Image3);
 
@@ -260,8 +273,10 @@ void TForm2::showTiles()
 
 void TForm2::showSlots()
 {
-    for (int k = 1; k <= SlotCount; ++k)
+    for (int k = 1; k <= SlotCount; ++k) {
         m_slotPictures[size_t(k - 1)]->setPicture(m_selected.slot(k).picture);
+        m_slotPictures[size_t(k - 1)]->setToolTip(m_selected.slot(k).occupied ? PictureTip::RemoveSelected : QString());
+    }
 }
 
 // The list's extent follows what it shows, and every new page starts at its

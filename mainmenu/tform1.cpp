@@ -8,6 +8,7 @@
 #include "gui/picturebox.h"
 #include "gui/titles.h"
 #include "core/error.h"
+#include "gui/picturetips.h"
 #include "db/codedatabase.h"
 
 #include <QDir>
@@ -38,6 +39,11 @@ TForm1::TForm1(const QString &programDir, ModuleSource &modules, QWidget *parent
                                       MainMenuPixmap(menuPictures[i]));
     Image6 = NewImageButton(this, QRect(L::Image6, MainMenuPictureSize(MainMenuPicture::Exit)),
                             MainMenuPixmap(MainMenuPicture::Exit));
+
+    const QString *tips[] = {&ChapterBrowserTitle, &TreeBrowserTitle, &AssessmentTitle, &CodeSearchTitle};
+    for (int i = 0; i < 4; ++i)
+        (*pictures[i])->setToolTip(*tips[i]);
+    Image6->setToolTip(PictureTip::Exit);
 
     for (ImageButton *picture : {Image2, Image3, Image4, Image5, Image6})
         connect(picture, &ImageButton::released, this, &TForm1::Image2MouseUp);

@@ -6,6 +6,7 @@
 #include "gui/titles.h"
 #include "gui/windowstyle.h"
 #include "core/big5text.h"
+#include "gui/picturetips.h"
 #include "quiz/labelfont.h"
 #include "quiz/tform4layout.h"
 
@@ -66,6 +67,9 @@ TForm4::TForm4(const QString &bankPath, std::optional<std::uint32_t> seed, QWidg
     Label1->setText(QStringLiteral("全部題庫"));
     Label1->installEventFilter(this);
     Image13 = NewGlyphButton(Panel2, L::Image13, Glyph::Cross, ButtonColor::Red);
+    Image1->setToolTip(PictureTip::NewTest);
+    Image2->setToolTip(PictureTip::PreviousQuestion);
+    Image13->setToolTip(PictureTip::Close);
 
     Panel1 = NewRaisedPanel(this, L::Panel1);
     LabelQ = newLabel(Panel1, L::LabelQ);
@@ -77,6 +81,7 @@ TForm4::TForm4(const QString &bankPath, std::optional<std::uint32_t> seed, QWidg
     for (int i = 0; i < 4; ++i) {
         *rows[i] = NewRaisedPanel(Panel1, QRect(QPoint(L::AnswerRowLeft, L::AnswerRowTops[i]), L::AnswerRowSize));
         *pictures[i] = NewGlyphButton(*rows[i], L::ImageA, digits[i], ButtonColor::Orange);
+        (*pictures[i])->setToolTip(PictureTip::Answer.arg(i + 1));
         *labels[i] = newLabel(*rows[i], L::LabelA);
     }
 

@@ -7,9 +7,11 @@
 #include "gui/radiogroup.h"
 #include "gui/titles.h"
 #include "gui/windowstyle.h"
+#include "search/resultrowactions.h"
 #include "search/rowindicator.h"
 #include "search/searchresultmodel.h"
 #include "search/searchstatement.h"
+#include "search/searchwindowaids.h"
 #include "search/tform5layout.h"
 
 #include <QFrame>
@@ -61,6 +63,7 @@ TForm5::TForm5(QWidget *parent)
     setKeyboardOrder();
     Edit2->setFocus();
     FormCreate();
+    AddSearchWindowAids(*this);
 }
 
 void TForm5::buildCriteria()
@@ -172,7 +175,9 @@ bool TForm5::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        // Ctrl+Enter types no carriage return: in the grid it hands off.
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && !(key->modifiers() & Qt::ControlModifier))
             FormKeyPress(QChar(13));
     }
     return ModuleWindow::eventFilter(watched, event); // the control still gets the key
@@ -191,9 +196,7 @@ void TForm5::Image13MouseUp(ImageButton *picture)
     } else if (picture == Image13) {
         close();
     } else if (picture == Image18) {
-        const QString code = ADOQuery1->text(DBGrid1->currentIndex().row(), QStringLiteral("ICD10_NO"));
-        if (!code.isEmpty())
-            CodeHandOff(code);
+        HandOffResultRow(*ADOQuery1, DBGrid1->currentIndex().row());
     }
 }
 

@@ -1,14 +1,34 @@
 #pragma once
 
+#include "gui/nonspecificcode.h"
+
 #include <QStyledItemDelegate>
 
-// Paints a node as its text alone on light yellow; the selected node only
-// changes its text to the highlight-text colour.
+// Paints a node as its text alone on light yellow. The selected node's
+// text stands navy on a deeper yellow, framed while the tree has the
+// keyboard focus. With marking on, a code that is not most specific is
+// grey and tells why when hovered.
 class NodeDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    void setMarksNonSpecificCodes(bool marks) { m_marks = marks; }
+    // The tree shows other nodes now.
+    void forgetCodes() { m_codes.forget(); }
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+private:
+    bool nonSpecific(const QModelIndex &index) const;
+
+    bool m_marks = false;
+    NonSpecificCodes m_codes;
 };
+
+// The selected node's colours.
+inline const QColor SelectedNodeFill{255, 224, 96};
+inline const QColor SelectedNodeText{0, 0, 128};

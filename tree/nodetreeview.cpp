@@ -53,11 +53,26 @@ NodeTreeView::NodeTreeView(QWidget *parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     header()->setSectionResizeMode(QHeaderView::Fixed);
     header()->setStretchLastSection(false);
-    setItemDelegate(new NodeDelegate(this));
+    setItemDelegate(m_delegate = new NodeDelegate(this));
     QPalette colours = palette();
     colours.setColor(QPalette::Base, TreeBackground);
     setPalette(colours);
     setAutoFillBackground(true);
+    connect(this, &QTreeView::expanded, this, &NodeTreeView::showChildren);
+}
+
+void NodeTreeView::setMarksNonSpecificCodes(bool marks)
+{
+    m_delegate->setMarksNonSpecificCodes(marks);
+}
+
+void NodeTreeView::showChildren(const QModelIndex &index)
+{
+    const int children = model()->rowCount(index);
+    if (children == 0)
+        return;
+    scrollTo(model()->index(children - 1, 0, index), EnsureVisible);
+    scrollTo(index, EnsureVisible);
 }
 
 void NodeTreeView::setMarkers(const QPixmap &expanded, const QPixmap &collapsed)
@@ -70,6 +85,7 @@ void NodeTreeView::setNodes(const BuiltTree &tree)
 {
     setUpdatesEnabled(false);
     clear();
+    m_delegate->forgetCodes();
     QList<QTreeWidgetItem *> items;
     items.reserve(tree.nodes.size());
     QList<QTreeWidgetItem *> topLevel;

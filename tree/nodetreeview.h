@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QTreeWidget>
 
+class NodeDelegate;
+
 // A tree view drawn as the tree browser shows its nodes: light yellow, the
 // node's text only, and the window's own plus and minus markers in place of
 // lines and standard buttons. It is filled in one step from a built tree.
@@ -22,6 +24,9 @@ public:
     // The one selected node, or none.
     QTreeWidgetItem *selectedNode() const;
 
+    // Codes that are not most specific drawn grey, with their tip.
+    void setMarksNonSpecificCodes(bool marks);
+
 signals:
     // Every left click in the tree, on a node, a marker or empty space.
     void clickedAnywhere();
@@ -31,9 +36,13 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // Scrolls the children of a node just expanded into view, as many as
+    // fit below the node, which stays in view itself.
+    void showChildren(const QModelIndex &index);
     // The width that shows the longest text of the tree in full.
     int widestNode(const BuiltTree &tree) const;
 
     QPixmap m_expanded;
     QPixmap m_collapsed;
+    NodeDelegate *m_delegate = nullptr;
 };

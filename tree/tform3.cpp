@@ -8,6 +8,7 @@
 #include "gui/titles.h"
 #include "gui/windowstyle.h"
 #include "outline/chapteroutline.h"
+#include "gui/picturetips.h"
 #include "db/codedatabase.h"
 #include "core/codetext.h"
 #include "tree/chaptertree.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
+#include <QToolTip>
 
 namespace {
 
@@ -98,7 +100,15 @@ TForm3::TForm3(QWidget *parent)
 
     TreeView1 = NewTreeView(Panel1, Image2, Image1);
     TreeView1->hide();
+    TreeView1->setMarksNonSpecificCodes(true);
     TreeView2 = NewTreeView(Panel1, Image2, Image1);
+
+    Image3->setToolTip(PictureTip::Home);
+    Image4->setToolTip(PictureTip::Back);
+    Image5->setToolTip(PictureTip::ExpandAll);
+    Image6->setToolTip(PictureTip::CollapseAll);
+    Image13->setToolTip(PictureTip::Close);
+    Image18->setToolTip(PictureTip::HandOff);
 
     for (ImageButton *picture : {Image3, Image4, Image5, Image6, Image13, Image18})
         connect(picture, &ImageButton::released, this, &TForm3::Image3MouseUp);
@@ -209,6 +219,8 @@ void TForm3::Image3MouseUp(ImageButton *picture)
         // An empty code (the lone node of a query without rows) sends nothing.
         if (const std::optional<QString> code = HandOffCode())
             CodeHandOff(*code);
+        else
+            QToolTip::showText(Image18->mapToGlobal(QPoint(0, Image18->height())), NoCodeToHandOffMessage, Image18);
     }
 }
 

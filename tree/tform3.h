@@ -13,6 +13,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+// Shown at the hand-off picture when there is nothing to hand off.
+inline const QString NoCodeToHandOffMessage = QStringLiteral("請先在代碼樹中點選要傳送的代碼");
+
 // The tree browser: the chapter tree of the outline, or the code tree of a
 // typed prefix or range, in one place, with a strip of pictures beside.
 class TForm3 final : public ModuleWindow {

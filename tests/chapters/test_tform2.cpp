@@ -61,6 +61,7 @@ private slots:
     void pathBarListsItsChildrenAgain();
     void entryWithoutChildrenBecomesAnAsteriskBar();
     void homeAndBackOnTheTiles();
+    void backspaceAndHomeKeys();
     void wheelScrollsByOneStep();
     void closingKeepsPageAndSlots();
     void mostSpecificEntriesFillTheSlots();
@@ -208,6 +209,21 @@ void TestTForm2::homeAndBackOnTheTiles()
         QVERIFY(m_window->pathBar(k).picture->isHidden());
     QCOMPARE(m_window->codeEntries().shownCount(), 0);
     QVERIFY(m_window->tile(1).picture->isVisible());
+}
+
+void TestTForm2::backspaceAndHomeKeys()
+{
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    walkTo({"A00-A99", "A00-A09", "A02"});
+    QCOMPARE(m_window->pathDepth(), 4);
+    QTest::keyClick(m_window.get(), Qt::Key_Backspace);
+    QCOMPARE(m_window->pathDepth(), 3);
+    QCOMPARE(shownCodes(), (QStringList{"A00", "A01", "A02", "A03"}));
+    QTest::keyClick(m_window.get(), Qt::Key_Home);
+    QCOMPARE(m_window->pathDepth(), 0);
+    QVERIFY(m_window->tile(1).picture->isVisible());
+    QVERIFY(m_window->pathBar(1).picture->isHidden());
 }
 
 void TestTForm2::wheelScrollsByOneStep()

@@ -1,12 +1,19 @@
 #include "gui/imagebutton.h"
 #include "core/error.h"
 #include "tests/support/testsupport.h"
+#include "gui/nonspecificcode.h"
+#include "tree/nodedelegate.h"
 #include "tree/nodetreeview.h"
+#include "tree/treemarkers.h"
 #include "tree/tform3.h"
 
+#include <QApplication>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolTip>
+#include <cmath>
 #include <QTreeWidgetItemIterator>
 
 namespace {
@@ -20,7 +27,61 @@ INSERT INTO ICD10 VALUES ('A010', '傷寒甲', 'Typhoid a', 'N');
 INSERT INTO ICD10 VALUES ('A0100', '傷寒甲一', 'Typhoid a1', 'Y');
 INSERT INTO ICD10 VALUES ('A09', '腸炎', 'Enteritis', 'Y');
 INSERT INTO ICD10 VALUES ('A15', '肺結核', 'Tuberculosis', 'N');
+WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 49)
+INSERT INTO ICD10 SELECT 'B' || i, '類別' || i, '', 'N' FROM n
+  UNION ALL SELECT 'B' || i || k, '代碼' || i || k, '', 'Y' FROM n, (SELECT 0 AS k UNION SELECT 1 UNION SELECT 2);
 )sql";
+
+// WCAG contrast of two colours: 1 to 21.
+double Contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The pixels of a node's text as the tree shows it.
+QImage NodeImage(QTreeWidget *view, QTreeWidgetItem *item)
+{
+    const QImage shown = view->viewport()->grab().toImage();
+    const qreal scale = shown.devicePixelRatio();
+    QRect text = view->visualItemRect(item);
+    text.setWidth(QFontMetrics(view->font()).horizontalAdvance(item->text(0)) + 4);
+    return shown.copy(QRect(text.topLeft() * scale, text.bottomRight() * scale));
+}
+
+// The commonest colour of an image (the ground) and the one that differs
+// most from it (the ink).
+std::pair<QColor, QColor> GroundAndInk(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb ground = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(ground))
+            ground = it.key();
+    QColor ink = QColor(ground);
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (Contrast(QColor(it.key()), QColor(ground)) > Contrast(ink, QColor(ground)))
+            ink = QColor(it.key());
+    return {QColor(ground), ink};
+}
+
+QString TipAt(QTreeWidget *view, QTreeWidgetItem *item)
+{
+    QToolTip::hideText();
+    QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+    const QPoint at = view->visualItemRect(item).topLeft() + QPoint(8, 8);
+    QHelpEvent event(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view->viewport(), &event);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
 
 void Activate(TForm3 &form)
 {
@@ -103,6 +164,11 @@ private slots:
     void handsOffOnlyTheSelectedCodeInFocus();
     void takesAnyTypedText_data();
     void takesAnyTypedText();
+    void selectedNodeIsReadable_data();
+    void selectedNodeIsReadable();
+    void nonSpecificCodesAreGrey();
+    void handOffWithoutANodeSaysSo();
+    void expandingShowsTheChildren();
 };
 
 void TestTForm3::initTestCase()
@@ -188,6 +254,7 @@ void TestTForm3::markerClicksOnlyExpand()
     QTest::keyClick(form.TreeView2, Qt::Key_Right);
     QVERIFY(chapter->child(1)->isExpanded());
     QVERIFY(form.ExpandGuard);
+    form.TreeView2->scrollToItem(block); // the expansion scrolled its children into view
     ClickText(form.TreeView2, block);
     QVERIFY(ChapterView(form));
     QVERIFY(!form.ExpandGuard);
@@ -349,6 +416,107 @@ void TestTForm3::takesAnyTypedText()
     QTEST(int(form.TreeView1->topLevelItemCount()), "topNodes");
     if (form.TreeView1->topLevelItemCount() == 1 && form.TreeView1->topLevelItem(0)->childCount() == 0)
         QCOMPARE(form.TreeView1->topLevelItem(0)->text(0), QStringLiteral(" "));
+}
+
+void TestTForm3::selectedNodeIsReadable_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::newRow("most specific") << "A000 霍亂甲";
+    QTest::newRow("not most specific") << "A00 霍亂";
+}
+
+void TestTForm3::selectedNodeIsReadable()
+{
+    QFETCH(QString, node);
+    TForm3 form;
+    Activate(form);
+    form.Edit1->setText(QStringLiteral("A00"));
+    form.Button1->click();
+    QTreeWidgetItem *item = Find(form.TreeView1, node);
+    QVERIFY(item);
+    const QImage unselected = NodeImage(form.TreeView1, item);
+
+    ClickText(form.TreeView1, item);
+    QVERIFY(form.TreeView1->hasFocus());
+    const QImage focused = NodeImage(form.TreeView1, item);
+    const auto [ground, ink] = GroundAndInk(focused);
+    QVERIFY2(Contrast(ground, ink) >= 4.5, qPrintable(QString::number(Contrast(ground, ink))));
+    QVERIFY(ground != TreeBackground); // the selection shows
+    QVERIFY(focused != unselected);
+
+    // The focus shows too: the same node, selected, without it.
+    form.Edit1->setFocus();
+    const QImage unfocused = NodeImage(form.TreeView1, item);
+    QVERIFY(unfocused != focused);
+    QCOMPARE(GroundAndInk(unfocused).first, ground);
+}
+
+void TestTForm3::nonSpecificCodesAreGrey()
+{
+    TForm3 form;
+    Activate(form);
+    form.Edit1->setText(QStringLiteral("A0"));
+    form.Button1->click();
+    const QColor grey = NonSpecificCodeColour(TreeBackground);
+    for (const QString &node : {"A00 霍亂", "A01 傷寒", "A010 傷寒甲"}) {
+        QTreeWidgetItem *item = Find(form.TreeView1, node);
+        form.TreeView1->scrollToItem(item);
+        QCOMPARE(GroundAndInk(NodeImage(form.TreeView1, item)).second, grey);
+        QCOMPARE(TipAt(form.TreeView1, item), NonSpecificCodeTip);
+    }
+    for (const QString &node : {"A000 霍亂甲", "A0100 傷寒甲一"}) {
+        QTreeWidgetItem *item = Find(form.TreeView1, node);
+        form.TreeView1->scrollToItem(item);
+        QVERIFY(GroundAndInk(NodeImage(form.TreeView1, item)).second != grey);
+        QCOMPARE(TipAt(form.TreeView1, item), QString());
+    }
+    // The chapter tree holds outline lines, never marked.
+    Release(form.Image4);
+    QCOMPARE(TipAt(form.TreeView2, form.TreeView2->topLevelItem(0)->child(0)), QString());
+}
+
+void TestTForm3::handOffWithoutANodeSaysSo()
+{
+    TForm3 form;
+    Activate(form);
+    QToolTip::hideText();
+    QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+    Release(form.Image18);
+    QVERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(), NoCodeToHandOffMessage);
+
+    form.Edit1->setText(QStringLiteral("A00"));
+    form.Button1->click();
+    ClickText(form.TreeView1, form.TreeView1->topLevelItem(0));
+    QToolTip::hideText();
+    QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+    Release(form.Image18); // a code to hand off: no message
+    QVERIFY(!QToolTip::isVisible());
+}
+
+void TestTForm3::expandingShowsTheChildren()
+{
+    TForm3 form;
+    Activate(form);
+    form.Edit1->setText(QStringLiteral("B10-B49"));
+    form.Button1->click();
+    QCOMPARE(form.TreeView1->topLevelItemCount(), 40);
+    Release(form.Image6);
+    QTreeWidget *view = form.TreeView1;
+    const QRect shown = view->viewport()->rect();
+    // The last category whose row is wholly in view.
+    QTreeWidgetItem *last = nullptr;
+    for (int i = 0; i < view->topLevelItemCount(); ++i) {
+        if (shown.contains(view->visualItemRect(view->topLevelItem(i))))
+            last = view->topLevelItem(i);
+    }
+    QVERIFY(last && last != view->topLevelItem(view->topLevelItemCount() - 1));
+    QVERIFY(!shown.contains(view->visualItemRect(view->itemBelow(last))));
+
+    ClickMarker(view, last);
+    QVERIFY(last->isExpanded());
+    QVERIFY(shown.contains(view->visualItemRect(last)));
+    QVERIFY(shown.contains(view->visualItemRect(last->child(last->childCount() - 1))));
 }
 
 QTEST_MAIN(TestTForm3)

@@ -1,0 +1,43 @@
+#include "gui/computedtooltip.h"
+
+#include <QHelpEvent>
+#include <QTextDocument>
+#include <QToolTip>
+#include <QWidget>
+
+namespace {
+
+class ComputedToolTip final : public QObject {
+public:
+    ComputedToolTip(QWidget *widget, std::function<QString()> text)
+        : QObject(widget)
+        , m_text(std::move(text))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ToolTip)
+            return false;
+        const QString text = m_text();
+        auto *widget = static_cast<QWidget *>(watched);
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(static_cast<QHelpEvent *>(event)->globalPos(),
+                               Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap), widget);
+        return true;
+    }
+
+private:
+    std::function<QString()> m_text;
+};
+
+} // namespace
+
+void SetComputedToolTip(QWidget *widget, std::function<QString()> text)
+{
+    new ComputedToolTip(widget, std::move(text));
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QColor>
+#include <QHash>
+#include <QString>
+
+class QAbstractItemView;
+class QHelpEvent;
+
+// A code whose ICD10_FLAG is N heads a group of codes and cannot be used on
+// a claim. Every list of codes draws it in grey with the same tip, so that
+// such a code is not handed off by mistake.
+inline const QString NonSpecificCodeTip = QStringLiteral("非最細碼，不可用於申報");
+
+// The grey of such a code's text on the given background: dark on light
+// backgrounds, light on dark ones, readable on either.
+QColor NonSpecificCodeColour(const QColor &background);
+
+// Which of the codes a list shows are not most specific, read from the
+// shared connection as each is first asked for and remembered until the
+// list changes.
+class NonSpecificCodes final {
+public:
+    bool contains(const QString &code) const;
+    // The list shows other codes now.
+    void forget() { m_known.clear(); }
+
+    // Shows the tip for a help event over such a code; false otherwise.
+    bool showTip(QHelpEvent *event, QAbstractItemView *view, const QString &code) const;
+
+private:
+    mutable QHash<QString, bool> m_known;
+};

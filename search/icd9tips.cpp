@@ -1,0 +1,82 @@
+#include "search/icd9tips.h"
+
+#include "db/codedatabase.h"
+#include "core/codetext.h"
+
+#include <QSqlQuery>
+#include <QStringList>
+
+namespace {
+
+const QString icd9ByCode = QStringLiteral(
+    "SELECT ICD9_NO, ICD9_NAME, ICD9_NAME2 FROM ICD9 WHERE replace(ICD9_NO, '.', '') = ? COLLATE NOCASE"
+    " ORDER BY ICD9_NO LIMIT 1");
+
+// The mapping may hold the ICD-10 code with or without its dot. The "+"
+// keeps the engine from walking the whole mapping in ICD-9 order to sort a
+// few rows: no index serves the ICD-10 side.
+const QString icd9MappedTo = QStringLiteral(
+    "SELECT CM.ICD9_NO, ICD9.ICD9_NAME, ICD9.ICD9_NAME2 FROM CM"
+    " LEFT JOIN ICD9 ON ICD9.ICD9_NO = CM.ICD9_NO"
+    " WHERE CM.ICD10_NO IN (?, ?) ORDER BY +CM.ICD9_NO");
+
+// A tip stays on the screen: the rest of a long list is counted.
+constexpr int mostLines = 15;
+
+QSqlQuery run(const QString &statement, const QVariantList &values)
+{
+    QSqlQuery query(CodeDatabase());
+    query.setForwardOnly(true);
+    query.prepare(statement);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    query.exec();
+    return query;
+}
+
+} // namespace
+
+QString Icd9CodeTip(const QString &typed)
+{
+    const QString code = icd::TrimControl(typed).remove(u'.');
+    if (code.isEmpty())
+        return {};
+    QSqlQuery query = run(icd9ByCode, {code});
+    if (!query.next())
+        return {};
+    QStringList lines{QStringLiteral("ICD9碼 ") + query.value(0).toString().trimmed()};
+    for (int column : {1, 2}) {
+        const QString name = query.value(column).toString().trimmed();
+        if (!name.isEmpty())
+            lines << name;
+    }
+    return lines.join(u'\n');
+}
+
+QString MappedIcd9Tip(const QString &icd10)
+{
+    const QString code = icd::TrimControl(icd10);
+    if (code.isEmpty())
+        return {};
+    QSqlQuery query = run(icd9MappedTo, {code, icd::InsertCodeDot(code)});
+    QStringList lines;
+    int count = 0;
+    QString previous;
+    while (query.next()) {
+        const QString icd9 = query.value(0).toString().trimmed();
+        if (icd9 == previous)
+            continue;
+        previous = icd9;
+        if (++count > mostLines)
+            continue;
+        const QString chinese = query.value(2).toString().trimmed();
+        const QString name = chinese.isEmpty() ? query.value(1).toString().trimmed() : chinese;
+        lines << (icd9 + u' ' + name).trimmed();
+    }
+    if (count == 0)
+        return QStringLiteral("沒有 ICD9 碼對應到 %1").arg(code);
+    if (count > mostLines)
+        lines << QStringLiteral("…共 %1 個").arg(count);
+    lines.prepend(QStringLiteral("對應到 %1 的 ICD9 碼：").arg(code));
+    return lines.join(u'\n');
+}

@@ -1,0 +1,115 @@
+#include "search/resultgridcontrol.h"
+
+#include "search/resultrowactions.h"
+#include "search/searchresultmodel.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTableView>
+
+ResultGridControl::ResultGridControl(QTableView *grid, SearchResultModel *model, bool offerHandOff)
+    : QObject(grid)
+    , m_grid(grid)
+    , m_model(model)
+    , m_offerHandOff(offerHandOff)
+{
+    grid->installEventFilter(this);
+    grid->viewport()->installEventFilter(this);
+    connect(grid->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) { m_lastAction = action; });
+    connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, &ResultGridControl::scrolled);
+    connect(grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
+        if (m_offerHandOff)
+            HandOffResultRow(*m_model, index.row());
+    });
+}
+
+int ResultGridControl::currentRow() const
+{
+    return m_grid->currentIndex().row();
+}
+
+bool ResultGridControl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && watched == m_grid)
+        return keyPressed(*static_cast<QKeyEvent *>(event));
+    if (event->type() == QEvent::ContextMenu) {
+        const auto *menu = static_cast<QContextMenuEvent *>(event);
+        if (menu->reason() == QContextMenuEvent::Mouse && watched == m_grid->viewport()) {
+            const QModelIndex index = m_grid->indexAt(menu->pos());
+            if (index.isValid()) {
+                m_grid->setCurrentIndex(index);
+                showMenu(index.row(), menu->globalPos());
+            }
+            return true;
+        }
+        if (menu->reason() != QContextMenuEvent::Mouse && watched == m_grid && currentRow() >= 0) {
+            const QRect cell = m_grid->visualRect(m_grid->currentIndex());
+            showMenu(currentRow(), m_grid->viewport()->mapToGlobal(cell.bottomLeft()));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ResultGridControl::keyPressed(const QKeyEvent &key)
+{
+    const bool control = key.modifiers() & Qt::ControlModifier;
+    if (control && key.key() == Qt::Key_Home) {
+        goToRow(0);
+        return true;
+    }
+    if (control && key.key() == Qt::Key_End) {
+        fetchAll();
+        goToRow(m_model->rowCount() - 1);
+        return true;
+    }
+    if (key.matches(QKeySequence::Copy)) {
+        CopyResultField(*m_model, currentRow(), ResultField::Code);
+        return true;
+    }
+    if (control && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)) {
+        if (m_offerHandOff)
+            HandOffResultRow(*m_model, currentRow());
+        return true;
+    }
+    return false;
+}
+
+void ResultGridControl::goToRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const int column = std::max(m_grid->currentIndex().column(), 0);
+    m_grid->setCurrentIndex(m_model->index(row, column));
+}
+
+void ResultGridControl::fetchAll()
+{
+    if (!m_model->canFetchMore())
+        return;
+    while (m_model->canFetchMore())
+        m_model->fetchMore();
+    // The grid lays the new rows out later; its scroll range must know
+    // them before it can move to the last.
+    m_grid->scrollToBottom();
+}
+
+void ResultGridControl::scrolled(int value)
+{
+    // Only the scroll bar taken to its end goes to the end: the wheel and
+    // the keys go on through the rows a part at a time.
+    const QScrollBar *bar = m_grid->verticalScrollBar();
+    const bool toEnd = bar->isSliderDown() || m_lastAction == QAbstractSlider::SliderToMaximum;
+    m_lastAction = QAbstractSlider::SliderNoAction;
+    if (toEnd && value == bar->maximum())
+        fetchAll();
+}
+
+void ResultGridControl::showMenu(int row, const QPoint &globalPos)
+{
+    QMenu *menu = NewResultRowMenu(*m_model, row, m_offerHandOff, m_grid);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+}

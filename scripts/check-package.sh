@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package, installs it with apt-get into a fresh minimal
-# Debian 12 root made with debootstrap, starts the installed program under
-# Xvfb, checks that its main window opens on the sample database, and
-# reports what the package adds to the root. It needs root and Debian's
-# package archive: a check to run by hand or in CI, not a unit test.
+# Debian 12 root made with debootstrap and reports what it adds to the root;
+# then validates the menu entry and the AppStream metadata, and starts the
+# installed program under Xvfb until its main window shows: on the sample
+# database, and on a database built into /var/lib/icd10tw and kept through
+# a reinstallation. It needs root and Debian's package archive: a check to
+# run by hand or in CI, not a unit test.
 #   BUILD_DIR  the build folder (default build)
 #   MIRROR     the Debian archive (default http://deb.debian.org/debian)
 #   APT_OPTIONS  options for the apt-get install of the package, such as
@@ -71,7 +73,7 @@ echo "Package installed size (dpkg): $((package_kib / 1024)) MB ($package_kib Ki
 echo "Root before: $before MB, after: $after MB; the program with its dependencies: $((after - before)) MB"
 
 # The tools of the check itself come after the measurement.
-apt_in_root install -y -qq --no-install-recommends xvfb xauth x11-utils desktop-file-utils appstream >/dev/null
+apt_in_root install -y -qq --no-install-recommends xvfb x11-utils desktop-file-utils appstream >/dev/null
 failed=()
 in_root desktop-file-validate /usr/share/applications/icd10tw.desktop || failed+=("the desktop entry")
 # The project has no web domain of its own to make a reverse-DNS id from.
@@ -83,14 +85,17 @@ cat >"$root/tmp/window-check.sh" <<'CHECK'
 # Starts the installed program on a fresh X server and waits for its main
 # window, whose caption ends with the database's edition ($1).
 title="ICD-10-CM 中文編碼查詢學習 $1"
-Xvfb :77 -screen 0 1280x1024x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
+# X servers outside the root share its abstract sockets: let Xvfb pick a
+# free display.
+rm -f /tmp/display
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>/tmp/display >/tmp/xvfb.log 2>&1 &
 xvfb=$!
-export DISPLAY=:77
 i=0
-until xdpyinfo >/dev/null 2>&1; do
-  i=$((i + 1)); [ $i -lt 100 ] || { echo "Xvfb did not start" >&2; kill $xvfb; exit 1; }
+until [ -s /tmp/display ]; do
+  i=$((i + 1)); [ $i -lt 100 ] || { echo "Xvfb did not start:" >&2; cat /tmp/xvfb.log >&2; kill $xvfb; exit 1; }
   sleep 0.1
 done
+export DISPLAY=":$(cat /tmp/display)"
 icd10tw >/tmp/program.log 2>&1 &
 program=$!
 status=1

@@ -1,5 +1,8 @@
 #include "tools/commandline.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 ToolCommand wrong(const QString &error)

@@ -1,24 +1,43 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package the project builds, runs and tests with.
-# Safe to run again: apt-get skips what is already there.
+# Installs the Debian 12 packages that are missing from the sets asked for:
+#   install-deps.sh run    what building and running the program need
+#   install-deps.sh test   that, and what the tests and benchmarks need
+# With everything present it does nothing, and needs neither root nor the
+# network.
 set -euo pipefail
 
-packages=(
-  # toolchain
+build_set=(
   build-essential cmake pkg-config
-  # Qt 6: widgets, SQLite driver, SVG, the Big5 codec, tests, translations
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6svg6-dev
-  qt6-5compat-dev qt6-translations-l10n
-  # databases: the SQLite C API, Access files, xlsx files
-  libsqlite3-dev sqlite3 libmdb3 mdbtools mdbtools-dev libzip-dev libcsv-dev
-  # the consultation-window hand-off on X11
-  libx11-dev
-  # fonts named by the windows
-  fonts-arphic-uming fonts-arphic-ukai fonts-noto-cjk
-  # tests and benchmarks
-  libgtest-dev libbenchmark-dev xvfb xauth xclip openbox x11-utils libxdamage-dev
-  libxlsxwriter-dev
+  # the Debian package: CPack reads the binaries' dependencies with file and
+  # dpkg-shlibdeps (dpkg-dev, from build-essential)
+  file
+  # Qt 6: widgets, SQL, D-Bus and tests (base), the Big5 codec (5compat)
+  qt6-base-dev qt6-base-dev-tools qt6-5compat-dev
+  # the SQLite C API, Access files, xlsx and csv files, the X11 hand-off
+  libsqlite3-dev mdbtools-dev libzip-dev libcsv-dev libx11-dev
 )
+run_set=(
+  # Qt's SQLite driver and its Chinese translation
+  libqt6sql6-sqlite qt6-translations-l10n
+  # the faces the windows name: 細明體, 標楷體 and Times (app/language.cpp)
+  fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core
+)
+test_set=(
+  # benchmarks, and the start-up benchmark's picture watch
+  libbenchmark-dev libxdamage-dev
+  # test fixtures and the programs the tests compare with
+  libxlsxwriter-dev sqlite3 mdbtools
+  # an X server, a window manager and the clipboard for the X11 tests
+  xvfb xauth openbox xclip
+  # the installed-package check (scripts/check-package.sh)
+  debootstrap
+)
+
+case "${1:-test}" in
+  run) packages=("${build_set[@]}" "${run_set[@]}") ;;
+  test) packages=("${build_set[@]}" "${run_set[@]}" "${test_set[@]}") ;;
+  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,8 +45,14 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+echo "Installing: ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null; then
+    echo "Not root and no sudo: as root, run: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo=(sudo)
+fi
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

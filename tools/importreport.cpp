@@ -4,35 +4,35 @@ QString ImportReport::text() const
 {
     QStringList lines;
     lines << QStringLiteral("Sources: %1").arg(sources.join(QStringLiteral(", ")));
-    lines << QStringLiteral("ICD10 rows: %1 (valid for claims Y: %2, N: %3)")
+    lines << QStringLiteral("ICD10 rows: %1 (valid for claims, Y: %2; not valid, N: %3)")
                  .arg(icd10Rows)
                  .arg(icd10Valid)
                  .arg(icd10Rows - icd10Valid);
     QStringList lengths;
     for (auto it = icd10ByLength.cbegin(); it != icd10ByLength.cend(); ++it)
-        lengths << QStringLiteral("%1 chars: %2").arg(it.key()).arg(it.value());
-    lines << QStringLiteral("ICD10 codes by length: %1").arg(lengths.join(QStringLiteral(", ")));
-    lines << QStringLiteral("ICD10 codes without a Chinese name: %1, without an English name: %2")
+        lengths << QStringLiteral("%1 characters: %2").arg(it.key()).arg(it.value());
+    lines << QStringLiteral("ICD10 codes by length without the dot: %1").arg(lengths.join(QStringLiteral(", ")));
+    lines << QStringLiteral("ICD10 codes without a Chinese name: %1; without an English name: %2")
                  .arg(icd10WithoutChinese)
                  .arg(icd10WithoutEnglish);
-    lines << QStringLiteral("ICD9 rows: %1 (without a Chinese name: %2, without an English name: %3)")
+    lines << QStringLiteral("ICD9 rows: %1 (without a Chinese name: %2; without an English name: %3)")
                  .arg(icd9Rows)
                  .arg(icd9WithoutChinese)
                  .arg(icd9WithoutEnglish);
+    lines << QStringLiteral("CM rows: %1").arg(mappingRows);
     QString examples;
     if (!missingTargets.isEmpty())
         examples = QStringLiteral(", e.g. %1").arg(missingTargets.mid(0, 5).join(QStringLiteral(", ")));
-    lines << QStringLiteral("CM rows: %1 (rows whose target is not in ICD10: %2, distinct targets: %3%4; "
-                            "ICD-9 codes not in ICD9: %5)")
-                 .arg(mappingRows)
+    lines << QStringLiteral("CM rows whose ICD-10-CM code is not in ICD10: %1 (%2 distinct codes%3)")
                  .arg(mappingRowsWithoutTarget)
                  .arg(missingTargets.size())
-                 .arg(examples)
-                 .arg(mappingIcd9NotInIcd9);
-    lines << QStringLiteral("Duplicates dropped: %1").arg(duplicatesDropped);
-    lines << QStringLiteral("Codes normalised: %1").arg(codesNormalised);
+                 .arg(examples);
+    lines << QStringLiteral("Distinct ICD-9-CM codes in CM that are not in ICD9: %1").arg(mappingIcd9NotInIcd9);
+    lines << QStringLiteral("Input rows left out as repeats of a code or mapping already read: %1")
+                 .arg(duplicatesDropped);
+    lines << QStringLiteral("Codes whose letter case, spaces or dot were corrected: %1").arg(codesNormalised);
     if (withdrawnRows > 0)
-        lines << QStringLiteral("Rows marked deleted, left out: %1").arg(withdrawnRows);
+        lines << QStringLiteral("Input rows marked deleted, left out: %1").arg(withdrawnRows);
     if (noMapRows > 0)
         lines << QStringLiteral("Mapping rows that map to nothing (NoDx), left out: %1").arg(noMapRows);
     return lines.join(u'\n');

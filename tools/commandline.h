@@ -1,0 +1,21 @@
+#pragma once
+
+#include "tools/databasebuild.h"
+
+#include <QString>
+#include <QStringList>
+
+// What the data tool's command line asks for.
+struct ToolCommand {
+    enum class Action { Help, Build, Sql, Wrong };
+    Action action = Action::Wrong;
+    BuildRequest build;  // Build
+    QString database;    // Sql
+    QString script;      // Sql
+    QString error;       // Wrong: what is wrong, in one line
+};
+
+// The arguments after the program's name.
+ToolCommand ParseToolCommand(const QStringList &args);
+
+QString ToolUsage();

@@ -12,6 +12,7 @@
 namespace {
 
 const QString connectionName = QStringLiteral("icd_code_database");
+quint64 generation = 0;
 
 enum class FileKind { SQLite, Access, Other };
 
@@ -131,6 +132,7 @@ QSqlDatabase CodeDatabase()
 
 void CloseCodeDatabase()
 {
+    ++generation;
     if (!QSqlDatabase::contains(connectionName))
         return;
     {
@@ -138,6 +140,11 @@ void CloseCodeDatabase()
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
+}
+
+quint64 CodeDatabaseGeneration()
+{
+    return generation;
 }
 
 QString CodeDatabaseEdition()

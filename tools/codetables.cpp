@@ -2,8 +2,24 @@
 
 #include "tools/databasewriter.h"
 
-void CodeTables::addIcd10(const QString &code, const QString &chineseName, const QString &englishName, bool valid)
+#include "db/textfold.h"
+
+namespace {
+
+// The name in NFC; counts it when that changed it.
+QString folded(const QString &name, int &changed)
 {
+    QString result = FoldText(name);
+    changed += result != name;
+    return result;
+}
+
+} // namespace
+
+void CodeTables::addIcd10(const QString &code, const QString &chinese, const QString &english, bool valid)
+{
+    const QString chineseName = folded(chinese, m_folded);
+    const QString englishName = folded(english, m_folded);
     const auto found = m_icd10Index.constFind(code);
     if (found != m_icd10Index.cend()) {
         Icd10Row &row = m_icd10[*found];
@@ -18,8 +34,10 @@ void CodeTables::addIcd10(const QString &code, const QString &chineseName, const
     m_icd10.append({code, chineseName, englishName, valid});
 }
 
-void CodeTables::addIcd9(const QString &code, const QString &englishName, const QString &chineseName)
+void CodeTables::addIcd9(const QString &code, const QString &english, const QString &chinese)
 {
+    const QString englishName = folded(english, m_folded);
+    const QString chineseName = folded(chinese, m_folded);
     const auto found = m_icd9Index.constFind(code);
     if (found != m_icd9Index.cend()) {
         Icd9Row &row = m_icd9[*found];
@@ -93,6 +111,7 @@ ImportReport CodeTables::report() const
     report.mappingIcd9NotInIcd9 = int(unknownSources.size());
     report.duplicatesDropped = m_duplicates;
     report.codesNormalised = m_normalised;
+    report.namesFolded = m_folded;
     report.withdrawnRows = m_withdrawn;
     report.noMapRows = m_noMap;
     for (const SourceRow &row : m_sources)

@@ -31,6 +31,7 @@ QString ImportReport::text() const
                  .arg(mappingIcd9NotInIcd9);
     lines << QStringLiteral("Duplicates dropped: %1").arg(duplicatesDropped);
     lines << QStringLiteral("Codes normalised: %1").arg(codesNormalised);
+    lines << QStringLiteral("Names folded to NFC: %1").arg(namesFolded);
     if (withdrawnRows > 0)
         lines << QStringLiteral("Rows marked deleted, left out: %1").arg(withdrawnRows);
     if (noMapRows > 0)

@@ -3,6 +3,7 @@
 
 #include "tools/databasebuild.h"
 #include "tools/databasewriter.h"
+#include "tools/storednames.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -81,7 +82,9 @@ int fromSql(const QStringList &args)
     DatabaseWriter writer(args[0]);
     writer.begin();
     writer.execute(script.readAll());
+    const int folded = FoldStoredNames(writer.handle());
     writer.finish();
+    QTextStream(stdout) << "Built " << args[0] << "\nNames folded to NFC: " << folded << '\n';
     return 0;
 }
 

@@ -23,7 +23,8 @@ bool HoldsCompatibilityIdeographs(QByteArrayView utf8)
         if (bytes[i] == 0xEF && bytes[i + 1] >= 0xA4 && bytes[i + 1] <= 0xAB)
             return true;
         // U+2F800..U+2FA1F: F0 AF A0 80 .. F0 AF A8 9F
-        if (bytes[i] == 0xF0 && i + 3 < size && bytes[i + 1] == 0xAF && bytes[i + 2] >= 0xA0 && bytes[i + 2] <= 0xA8)
+        if (bytes[i] == 0xF0 && i + 3 < size && bytes[i + 1] == 0xAF
+            && ((bytes[i + 2] >= 0xA0 && bytes[i + 2] <= 0xA7) || (bytes[i + 2] == 0xA8 && bytes[i + 3] <= 0x9F)))
             return true;
     }
     return false;

@@ -7,6 +7,8 @@
 #include "search/codelists.h"
 #include "search/likematch.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <bit>
 
@@ -46,6 +48,18 @@ int comparePrefix(QByteArrayView a, QByteArrayView b)
     const int r = compareNoCase(a, b.first(a.size()));
     return r != 0 ? r : -1;
 }
+
+// A code as NOCASE compares it: ASCII letters lowered, up to a NUL.
+QByteArray loweredCode(QByteArrayView code)
+{
+    QByteArray lowered = code.first(std::min(code.size(), code.indexOf('\0') < 0 ? code.size() : code.indexOf('\0')))
+                             .toByteArray();
+    for (char &c : lowered)
+        c = char(lower((unsigned char)c));
+    return lowered;
+}
+
+constexpr std::size_t maxFlagValues = 16;
 
 bool isWellFormed(QByteArrayView text)
 {
@@ -130,10 +144,12 @@ struct CodeIndex::Texts {
 // at every letter. Runs are kept lower-cased in ASCII and hashed into
 // buckets; a bucket's rows are a list of varint gaps.
 struct CodeIndex::Postings {
-    static constexpr int bucketBits = 18;
+    static constexpr int bucketBits = 16;
     static constexpr quint32 buckets = 1u << bucketBits;
 
     std::vector<quint32> counts = std::vector<quint32>(buckets, 0);
+    std::vector<quint32> keys = std::vector<quint32>(buckets, 0); // the run of a bucket that holds one run only
+    std::vector<bool> shared = std::vector<bool>(buckets, false); // buckets that hold more than one run
     std::vector<quint32> starts = std::vector<quint32>(buckets + 1, 0);
     std::vector<unsigned char> gaps;
 
@@ -145,7 +161,7 @@ struct CodeIndex::Postings {
             if ((bytes[i] & 0xC0) == 0x80)
                 continue; // inside a character
             const quint32 key = lower(bytes[i]) | quint32(lower(bytes[i + 1])) << 8 | quint32(lower(bytes[i + 2])) << 16;
-            each((key * 2654435761u) >> (32 - bucketBits));
+            each((key * 2654435761u) >> (32 - bucketBits), key);
         }
     }
 
@@ -157,7 +173,11 @@ struct CodeIndex::Postings {
         std::vector<quint32> sizes(buckets, 0);
         const qsizetype rows = table.rows();
         for (qsizetype row = 0; row < rows; ++row) {
-            forEachRun(table.cell(row, column), [&](quint32 bucket) {
+            forEachRun(table.cell(row, column), [&](quint32 bucket, quint32 key) {
+                if (counts[bucket] == 0)
+                    keys[bucket] = key;
+                else if (keys[bucket] != key)
+                    shared[bucket] = true;
                 if (last[bucket] == quint32(row + 1))
                     return;
                 sizes[bucket] += quint32(gapSize(quint32(row + 1) - last[bucket]));
@@ -171,7 +191,7 @@ struct CodeIndex::Postings {
         std::vector<quint32> at(starts.begin(), starts.end() - 1);
         std::fill(last.begin(), last.end(), 0);
         for (qsizetype row = 0; row < rows; ++row) {
-            forEachRun(table.cell(row, column), [&](quint32 bucket) {
+            forEachRun(table.cell(row, column), [&](quint32 bucket, quint32) {
                 if (last[bucket] == quint32(row + 1))
                     return;
                 quint32 gap = quint32(row + 1) - last[bucket];
@@ -209,7 +229,7 @@ struct CodeIndex::Postings {
         std::optional<quint32> best;
         for (const QByteArray &piece : pattern.split('%')) {
             for (const QByteArray &plain : piece.split('_')) {
-                forEachRun(plain, [&](quint32 bucket) {
+                forEachRun(plain, [&](quint32 bucket, quint32) {
                     if (!best || counts[bucket] < counts[*best])
                         best = bucket;
                 });
@@ -218,9 +238,28 @@ struct CodeIndex::Postings {
         return best;
     }
 
+    // True when the rows of the bucket are exactly those whose text holds
+    // the pattern's one run: "%" + one run + "%".
+    bool listsExactly(const QByteArray &pattern, quint32 bucket) const
+    {
+        if (shared[bucket] || pattern.size() != 5 || !pattern.startsWith('%') || !pattern.endsWith('%'))
+            return false;
+        const QByteArray run = pattern.mid(1, 3);
+        if (run.contains('%') || run.contains('_') || !run.isValidUtf8())
+            return false;
+        int runs = 0;
+        bool same = false;
+        forEachRun(run, [&](quint32 b, quint32 key) {
+            ++runs;
+            same = b == bucket && (counts[b] == 0 || keys[b] == key);
+        });
+        return runs == 1 && same;
+    }
+
     std::size_t memoryUse() const
     {
-        return (counts.capacity() + starts.capacity()) * sizeof(quint32) + gaps.capacity();
+        return (counts.capacity() + starts.capacity() + keys.capacity()) * sizeof(quint32) + gaps.capacity()
+               + shared.capacity() / 8;
     }
 };
 
@@ -240,6 +279,21 @@ std::shared_ptr<const CodeIndex> CodeIndex::build()
         if (table.malformed[std::size_t(row)])
             index->m_malformedRows.push_back(quint32(row));
     }
+    // The rows of each flag value, while the values are few.
+    for (qsizetype row = 0; row < rows && index->m_flags.size() <= maxFlagValues; ++row) {
+        if (table.isNull(row, flagColumn))
+            continue;
+        const QByteArrayView flag = table.cell(row, flagColumn);
+        auto found = std::find_if(index->m_flags.begin(), index->m_flags.end(),
+                                  [&](const auto &entry) { return entry.first == flag; });
+        if (found == index->m_flags.end()) {
+            index->m_flags.emplace_back(flag.toByteArray(), emptyBits(rows));
+            found = index->m_flags.end() - 1;
+        }
+        setBits(found->second, row, row + 1);
+    }
+    if (index->m_flags.size() > maxFlagValues)
+        index->m_flags.clear();
     index->m_chinese = std::make_unique<Postings>();
     index->m_chinese->build(table, chineseColumn);
     index->m_english = std::make_unique<Postings>();
@@ -251,12 +305,23 @@ std::shared_ptr<const CodeIndex> CodeIndex::build()
     index->m_mapping = std::make_unique<Texts>(2);
     index->m_mapping->read(mappingRows, {});
     const Texts &mapping = *index->m_mapping;
+    // Codes equal in NOCASE are neighbours in code order: each lower-cased
+    // code leads to its first row and the number of rows.
+    QHash<QByteArray, std::pair<quint32, quint32>> byCode;
+    byCode.reserve(rows);
+    for (qsizetype row = index->m_firstCode; row < rows; ++row) {
+        auto &entry = byCode[loweredCode(table.cell(row, codeColumn))];
+        if (entry.second++ == 0)
+            entry.first = quint32(row);
+    }
     index->m_targetEnds.reserve(std::size_t(mapping.rows()));
     for (qsizetype row = 0; row < mapping.rows(); ++row) {
         for (const QByteArray &code : MappedCodes(mapping.cell(row, 1))) {
-            const auto [from, to] = index->codeRange(code, false);
-            for (qsizetype target = from; target < to; ++target)
-                index->m_targets.push_back(quint32(target));
+            const auto found = byCode.constFind(loweredCode(code));
+            if (found == byCode.cend())
+                continue;
+            for (quint32 target = found->first; target < found->first + found->second; ++target)
+                index->m_targets.push_back(target);
         }
         index->m_targetEnds.push_back(quint32(index->m_targets.size()));
     }
@@ -310,6 +375,7 @@ std::size_t CodeIndex::memoryUse() const
 struct PreparedTest {
     const SearchTest *test;
     std::optional<LikeMatcher> like;
+    int column; // in the table the test reads
 };
 
 namespace {
@@ -325,15 +391,23 @@ int columnOf(SearchColumn column)
     return codeColumn;
 }
 
+// The tests of a clause, the cheap ones on codes and flags first: the
+// order of AND changes nothing but the work.
 std::vector<PreparedTest> prepare(const SearchClause &clause)
 {
     std::vector<PreparedTest> prepared;
     for (const SearchTest &test : clause) {
-        PreparedTest one{&test, std::nullopt};
+        PreparedTest one{&test, std::nullopt, columnOf(test.column)};
+        if (test.column == SearchColumn::Icd9Name || test.column == SearchColumn::Icd9Name2)
+            one.column = test.column == SearchColumn::Icd9Name ? 1 : 2;
         if (test.kind == SearchTest::Kind::Like || test.kind == SearchTest::Kind::NotLike)
             one.like.emplace(test.value);
         prepared.push_back(std::move(one));
     }
+    std::stable_sort(prepared.begin(), prepared.end(), [](const PreparedTest &a, const PreparedTest &b) {
+        auto cheap = [](const PreparedTest &t) { return t.test->column == SearchColumn::Code || t.test->column == SearchColumn::Flag; };
+        return cheap(a) && !cheap(b);
+    });
     return prepared;
 }
 
@@ -366,35 +440,49 @@ bool CodeIndex::clauseHolds(const Texts &texts, const std::vector<PreparedTest> 
 {
     const bool malformed = texts.malformed[std::size_t(row)];
     for (const PreparedTest &test : clause) {
-        const int column = &texts == m_table.get() ? columnOf(test.test->column)
-                           : test.test->column == SearchColumn::Icd9Name ? 1 : 2;
-        if (!holds(test, texts.cell(row, column), texts.isNull(row, column), malformed, row))
+        if (!holds(test, texts.cell(row, test.column), texts.isNull(row, test.column), malformed, row))
             return false;
     }
     return true;
 }
 
-std::optional<RowBits> CodeIndex::narrowing(const PreparedTest &prepared) const
+std::optional<CodeIndex::Narrowing> CodeIndex::narrowing(const PreparedTest &prepared) const
 {
     using Kind = SearchTest::Kind;
     const SearchTest &test = *prepared.test;
-    RowBits bits = emptyBits(rowCount());
+    // Ranges of codes stand exactly for what the engine compares, unless
+    // a code is not plain UTF-8 and LIKE could read it otherwise.
+    const bool plainCodes = m_malformedRows.empty();
+    Narrowing narrowed{emptyBits(rowCount()), true};
     if (test.kind == Kind::Never)
-        return bits;
-    if (test.kind == Kind::InMapped)
-        return *test.mapped;
+        return narrowed;
+    if (test.kind == Kind::InMapped) {
+        narrowed.rows = *test.mapped;
+        return narrowed;
+    }
+    if (test.column == SearchColumn::Flag && test.kind == Kind::Equals) {
+        for (const auto &[flag, rows] : m_flags) {
+            if (compareNoCase(flag, test.value) == 0)
+                for (std::size_t w = 0; w < rows.size(); ++w)
+                    narrowed.rows[w] |= rows[w];
+        }
+        return m_flags.empty() ? std::nullopt : std::optional(std::move(narrowed));
+    }
     if (test.column == SearchColumn::Code) {
         std::pair<qsizetype, qsizetype> range;
         if (test.kind == Kind::AtLeast)
             range = {codeRange(test.value, false).first, rowCount()};
         else if (test.kind == Kind::AtMost)
             range = {m_firstCode, codeRange(test.value, false).second};
+        else if (test.kind == Kind::Like && prepared.like->matchesEverything())
+            range = {m_firstCode, rowCount()};
         else if (test.kind == Kind::Like && !prepared.like->prefix().isEmpty())
             range = codeRange(prepared.like->prefix(), prepared.like->pattern().endsWith('%'));
         else
             return std::nullopt;
-        setBits(bits, range.first, range.second);
-        return bits;
+        setBits(narrowed.rows, range.first, range.second);
+        narrowed.exact = plainCodes || test.kind == Kind::AtLeast || test.kind == Kind::AtMost;
+        return narrowed;
     }
     const Postings *postings = test.column == SearchColumn::ChineseName ? m_chinese.get()
                                : test.column == SearchColumn::EnglishName ? m_english.get()
@@ -404,80 +492,103 @@ std::optional<RowBits> CodeIndex::narrowing(const PreparedTest &prepared) const
     const std::optional<quint32> bucket = postings->rarestBucket(test.value);
     if (!bucket)
         return std::nullopt;
-    postings->addRows(*bucket, bits);
+    postings->addRows(*bucket, narrowed.rows);
     // A malformed name is always checked: its runs need not be what the
     // engine sees as characters.
     for (const quint32 row : m_malformedRows)
-        setBits(bits, row, row + 1);
-    return bits;
+        setBits(narrowed.rows, row, row + 1);
+    narrowed.exact = m_malformedRows.empty() && postings->listsExactly(test.value, *bucket);
+    return narrowed;
 }
 
 std::vector<quint32> CodeIndex::rows(const std::vector<SearchCondition> &conditions) const
 {
-    std::vector<std::vector<std::vector<PreparedTest>>> prepared;
-    for (const SearchCondition &condition : conditions) {
+    struct Prepared {
         std::vector<std::vector<PreparedTest>> clauses;
+        bool exact = false; // its narrowing is what it selects
+    };
+    std::vector<Prepared> prepared;
+    for (const SearchCondition &condition : conditions) {
+        Prepared one;
         for (const SearchClause &clause : condition)
-            clauses.push_back(prepare(clause));
-        prepared.push_back(std::move(clauses));
+            one.clauses.push_back(prepare(clause));
+        prepared.push_back(std::move(one));
     }
 
     // Candidates: the rows every narrowable condition allows.
     std::optional<RowBits> candidates;
-    for (const auto &condition : prepared) {
-        std::optional<RowBits> allowed = emptyBits(rowCount());
-        for (const auto &clause : condition) {
-            std::optional<RowBits> clauseRows;
+    for (Prepared &condition : prepared) {
+        std::optional<Narrowing> allowed = Narrowing{emptyBits(rowCount()), true};
+        for (const auto &clause : condition.clauses) {
+            std::optional<Narrowing> clauseRows;
+            bool every = true; // every test narrowed
             for (const PreparedTest &test : clause) {
-                std::optional<RowBits> narrowed = narrowing(test);
-                if (!narrowed)
+                std::optional<Narrowing> narrowed = narrowing(test);
+                if (!narrowed) {
+                    every = false;
                     continue;
-                if (!clauseRows)
+                }
+                if (!clauseRows) {
                     clauseRows = std::move(narrowed);
-                else
-                    for (std::size_t w = 0; w < clauseRows->size(); ++w)
-                        (*clauseRows)[w] &= (*narrowed)[w];
+                    continue;
+                }
+                for (std::size_t w = 0; w < clauseRows->rows.size(); ++w)
+                    clauseRows->rows[w] &= narrowed->rows[w];
+                clauseRows->exact = clauseRows->exact && narrowed->exact;
             }
             if (!clauseRows) {
                 allowed.reset();
                 break;
             }
-            for (std::size_t w = 0; w < allowed->size(); ++w)
-                (*allowed)[w] |= (*clauseRows)[w];
+            for (std::size_t w = 0; w < allowed->rows.size(); ++w)
+                allowed->rows[w] |= clauseRows->rows[w];
+            allowed->exact = allowed->exact && every && clauseRows->exact;
         }
         if (!allowed)
             continue;
+        condition.exact = allowed->exact;
         if (!candidates)
-            candidates = std::move(allowed);
+            candidates = std::move(allowed->rows);
         else
             for (std::size_t w = 0; w < candidates->size(); ++w)
-                (*candidates)[w] &= (*allowed)[w];
+                (*candidates)[w] &= allowed->rows[w];
+    }
+    if (!candidates) {
+        candidates = emptyBits(rowCount());
+        setBits(*candidates, 0, rowCount());
     }
 
-    std::vector<quint32> found;
-    auto check = [&](qsizetype row) {
-        for (const auto &condition : prepared) {
-            bool any = false;
-            for (const auto &clause : condition) {
-                if (clauseHolds(*m_table, clause, row)) {
-                    any = true;
-                    break;
+    // Each condition that its narrowing does not settle drops the
+    // candidates it does not hold for.
+    for (const Prepared &condition : prepared) {
+        if (condition.exact)
+            continue;
+        RowBits &bits = *candidates;
+        for (std::size_t w = 0; w < bits.size(); ++w) {
+            for (quint64 word = bits[w]; word != 0; word &= word - 1) {
+                const int bit = std::countr_zero(word);
+                const qsizetype row = qsizetype(w * 64 + std::size_t(bit));
+                bool any = false;
+                for (const auto &clause : condition.clauses) {
+                    if (clauseHolds(*m_table, clause, row)) {
+                        any = true;
+                        break;
+                    }
                 }
+                if (!any)
+                    bits[w] &= ~(quint64(1) << bit);
             }
-            if (!any)
-                return;
         }
-        found.push_back(quint32(row));
-    };
-    if (!candidates) {
-        found.reserve(std::size_t(rowCount()));
-        for (qsizetype row = 0; row < rowCount(); ++row)
-            check(row);
-        return found;
     }
+
+    std::size_t count = 0;
+    for (const quint64 word : *candidates)
+        count += std::size_t(std::popcount(word));
+    std::vector<quint32> found;
+    found.reserve(count);
     for (std::size_t w = 0; w < candidates->size(); ++w) {
         for (quint64 word = (*candidates)[w]; word != 0; word &= word - 1)
-            check(qsizetype(w * 64 + std::size_t(std::countr_zero(word))));
+            found.push_back(quint32(w * 64 + std::size_t(std::countr_zero(word))));
     }
     return found;
 }

@@ -53,9 +53,14 @@ private:
     // NOCASE comparison.
     std::pair<qsizetype, qsizetype> codeRange(QByteArrayView code, bool prefix) const;
     bool clauseHolds(const Texts &texts, const std::vector<PreparedTest> &clause, qsizetype row) const;
-    // The rows a test can hold for, a superset found without checking
-    // each row; nothing when the test cannot narrow them.
-    std::optional<RowBits> narrowing(const PreparedTest &test) const;
+    // The rows a test can hold for, found without checking each row, and
+    // whether they are exactly those; nothing when the test cannot narrow
+    // them.
+    struct Narrowing {
+        RowBits rows;
+        bool exact;
+    };
+    std::optional<Narrowing> narrowing(const PreparedTest &test) const;
     RowBits targetsOf(const std::vector<qsizetype> &mappingRows) const;
 
     // ICD10 in the engine's order of ICD10_NO: code, Chinese name, English
@@ -63,6 +68,7 @@ private:
     std::unique_ptr<Texts> m_table;
     qsizetype m_firstCode = 0; // rows before it have a NULL code
     std::vector<quint32> m_malformedRows;
+    std::vector<std::pair<QByteArray, RowBits>> m_flags; // the rows of each flag value
     std::unique_ptr<Postings> m_chinese;
     std::unique_ptr<Postings> m_english;
     // ICD9: code, English name, Chinese name.

@@ -5,22 +5,40 @@
 #include "tests/search/differentialsearch.h"
 #include "tests/support/testsupport.h"
 
+#include <QSqlQuery>
 #include <QTest>
 
 class TestSearchIndexFull final : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
+    void cleanupTestCase() { CloseCodeDatabase(); }
+    void matchesTheEngine_data();
     void matchesTheEngine();
 };
 
-void TestSearchIndexFull::matchesTheEngine()
+void TestSearchIndexFull::initTestCase()
 {
     const QString path = FullDatabasePath();
     if (path.isEmpty())
         QSKIP("the full database was not built (no reference data)");
     QVERIFY(OpenCodeDatabase(path).ok);
-    CompareWithTheEngine(10000, 96802);
-    CloseCodeDatabase();
+    // The engine reads the file through memory, not a read call a page.
+    QSqlQuery(CodeDatabase()).exec(QStringLiteral("PRAGMA mmap_size = 268435456"));
+}
+
+// 10,000 criteria in parts, each well inside a test function's time limit.
+void TestSearchIndexFull::matchesTheEngine_data()
+{
+    QTest::addColumn<unsigned>("seed");
+    for (unsigned part = 1; part <= 10; ++part)
+        QTest::addRow("part %u", part) << 96802u + part;
+}
+
+void TestSearchIndexFull::matchesTheEngine()
+{
+    QFETCH(unsigned, seed);
+    CompareWithTheEngine(1000, seed);
 }
 
 QTEST_GUILESS_MAIN(TestSearchIndexFull)

@@ -52,8 +52,8 @@ int comparePrefix(QByteArrayView a, QByteArrayView b)
 // A code as NOCASE compares it: ASCII letters lowered, up to a NUL.
 QByteArray loweredCode(QByteArrayView code)
 {
-    QByteArray lowered = code.first(std::min(code.size(), code.indexOf('\0') < 0 ? code.size() : code.indexOf('\0')))
-                             .toByteArray();
+    const qsizetype nul = code.indexOf('\0');
+    QByteArray lowered = (nul < 0 ? code : code.first(nul)).toByteArray();
     for (char &c : lowered)
         c = char(lower((unsigned char)c));
     return lowered;
@@ -68,8 +68,15 @@ bool isWellFormed(QByteArrayView text)
 
 void setBits(RowBits &bits, qsizetype from, qsizetype to)
 {
-    for (qsizetype row = from; row < to; ++row)
-        bits[std::size_t(row >> 6)] |= quint64(1) << (row & 63);
+    for (qsizetype row = from; row < to;) {
+        if ((row & 63) == 0 && to - row >= 64) {
+            bits[std::size_t(row >> 6)] = ~quint64(0);
+            row += 64;
+        } else {
+            bits[std::size_t(row >> 6)] |= quint64(1) << (row & 63);
+            ++row;
+        }
+    }
 }
 
 bool hasBit(const RowBits &bits, qsizetype row)

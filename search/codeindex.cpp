@@ -308,6 +308,10 @@ std::shared_ptr<const CodeIndex> CodeIndex::build()
 
     index->m_icd9 = std::make_unique<Texts>(3);
     index->m_icd9->read(icd9Rows, {1, 2});
+    index->m_icd9English = std::make_unique<Postings>();
+    index->m_icd9English->build(*index->m_icd9, 1);
+    index->m_icd9Chinese = std::make_unique<Postings>();
+    index->m_icd9Chinese->build(*index->m_icd9, 2);
 
     index->m_mapping = std::make_unique<Texts>(2);
     index->m_mapping->read(mappingRows, {});
@@ -332,6 +336,13 @@ std::shared_ptr<const CodeIndex> CodeIndex::build()
         }
         index->m_targetEnds.push_back(quint32(index->m_targets.size()));
     }
+    std::vector<qsizetype> everyMapping;
+    for (qsizetype row = 0; row < mapping.rows(); ++row) {
+        if (!mapping.isNull(row, 0))
+            everyMapping.push_back(row);
+    }
+    if (!everyMapping.empty())
+        index->m_everyTarget = index->targetsOf(everyMapping);
     return index;
 }
 
@@ -374,7 +385,7 @@ std::pair<qsizetype, qsizetype> CodeIndex::codeRange(QByteArrayView code, bool p
 std::size_t CodeIndex::memoryUse() const
 {
     return sizeof(*this) + m_table->memoryUse() + m_chinese->memoryUse() + m_english->memoryUse()
-           + m_icd9->memoryUse() + m_mapping->memoryUse()
+           + m_icd9->memoryUse() + m_icd9English->memoryUse() + m_icd9Chinese->memoryUse() + m_mapping->memoryUse()
            + (m_targetEnds.capacity() + m_targets.capacity()) * sizeof(quint32);
 }
 
@@ -635,6 +646,8 @@ std::optional<RowBits> CodeIndex::mappedFromCode(const QByteArray &pattern) cons
         }
         to = low;
     }
+    if (like.matchesEverything())
+        return m_everyTarget;
     std::vector<qsizetype> found;
     for (qsizetype row = from; row < to; ++row) {
         if (mapping.isNull(row, 0))
@@ -654,8 +667,42 @@ std::optional<RowBits> CodeIndex::mappedFromNames(const SearchClause &english, c
     const std::vector<PreparedTest> chineseTests = prepare(chinese);
     const Texts &icd9 = *m_icd9;
     const Texts &mapping = *m_mapping;
+    // The ICD-9 rows a clause can hold for: those of the rarest run of
+    // each of its words, all rows when a word has no run.
+    auto candidates = [&](const std::vector<PreparedTest> &tests, const Postings &postings) {
+        std::optional<RowBits> rows;
+        for (const PreparedTest &test : tests) {
+            const std::optional<quint32> bucket =
+                test.test->kind == SearchTest::Kind::Like ? postings.rarestBucket(test.test->value) : std::nullopt;
+            if (!bucket)
+                continue;
+            RowBits listed = emptyBits(icd9.rows());
+            postings.addRows(*bucket, listed);
+            if (!rows)
+                rows = std::move(listed);
+            else
+                for (std::size_t w = 0; w < rows->size(); ++w)
+                    (*rows)[w] &= listed[w];
+        }
+        if (!rows) {
+            rows = emptyBits(icd9.rows());
+            setBits(*rows, 0, icd9.rows());
+        }
+        for (qsizetype row = 0; row < icd9.rows(); ++row) {
+            if (icd9.malformed[std::size_t(row)])
+                setBits(*rows, row, row + 1);
+        }
+        return *rows;
+    };
+    RowBits rows = candidates(englishTests, *m_icd9English);
+    const RowBits chineseRows = candidates(chineseTests, *m_icd9Chinese);
+    for (std::size_t w = 0; w < rows.size(); ++w)
+        rows[w] |= chineseRows[w];
+
     std::vector<qsizetype> found;
     for (qsizetype row = 0; row < icd9.rows(); ++row) {
+        if (!hasBit(rows, row))
+            continue;
         if (!clauseHolds(icd9, englishTests, row) && !clauseHolds(icd9, chineseTests, row))
             continue;
         // A NULL code is read as empty text, as the engine's rows are.

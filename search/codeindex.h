@@ -71,13 +71,16 @@ private:
     std::vector<std::pair<QByteArray, RowBits>> m_flags; // the rows of each flag value
     std::unique_ptr<Postings> m_chinese;
     std::unique_ptr<Postings> m_english;
-    // ICD9: code, English name, Chinese name.
+    // ICD9: code, English name, Chinese name; the runs of the names.
     std::unique_ptr<Texts> m_icd9;
+    std::unique_ptr<Postings> m_icd9English;
+    std::unique_ptr<Postings> m_icd9Chinese;
     // CM in the engine's order of ICD9_NO: ICD-9 code, ICD-10 code; and
     // the ICD10 rows each mapping row stands for.
     std::unique_ptr<Texts> m_mapping;
     std::vector<quint32> m_targetEnds;
     std::vector<quint32> m_targets;
+    std::optional<RowBits> m_everyTarget; // of every mapping row with a code; none without one
 };
 
 // The code index of the open database, built on first need and rebuilt

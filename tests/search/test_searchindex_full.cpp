@@ -27,7 +27,7 @@ void TestSearchIndexFull::initTestCase()
     QSqlQuery(CodeDatabase()).exec(QStringLiteral("PRAGMA mmap_size = 268435456"));
 }
 
-// 10,000 criteria in parts, each well inside a test function's time limit.
+// 10,000 criteria, in parts that report as they go.
 void TestSearchIndexFull::matchesTheEngine_data()
 {
     QTest::addColumn<unsigned>("seed");

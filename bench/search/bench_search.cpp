@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -153,11 +154,14 @@ int main(int argc, char **argv)
     }
     const double before = residentMegabytes();
     const auto buildStart = std::chrono::steady_clock::now();
+    const std::clock_t buildCpuStart = std::clock();
     const std::shared_ptr<const CodeIndex> index = CurrentCodeIndex();
     const std::chrono::duration<double, std::milli> buildTime = std::chrono::steady_clock::now() - buildStart;
-    std::printf("Code index: %d rows, built in %.0f ms, %.1f MB held, resident memory %.1f -> %.1f MB\n",
-                index->rowCount(), buildTime.count(), double(index->memoryUse()) / (1024.0 * 1024.0), before,
-                residentMegabytes());
+    const double buildCpu = double(std::clock() - buildCpuStart) * 1000.0 / CLOCKS_PER_SEC;
+    std::printf("Code index: %d rows, built in %.0f ms (%.0f ms of processor time), %.1f MB held, resident memory "
+                "%.1f -> %.1f MB\n",
+                index->rowCount(), buildTime.count(), buildCpu, double(index->memoryUse()) / (1024.0 * 1024.0),
+                before, residentMegabytes());
 
     const std::vector<Kind> all = kinds();
     std::vector<std::string> order;

@@ -18,6 +18,15 @@ const QString icd10Rows =
     QStringLiteral("SELECT ICD10_NO, ICD10_CNAME, ICD10_ENAME, ICD10_FLAG FROM ICD10 ORDER BY ICD10_NO");
 const QString icd9Rows = QStringLiteral("SELECT ICD9_NO, ICD9_NAME, ICD9_NAME2 FROM ICD9");
 const QString mappingRows = QStringLiteral("SELECT ICD9_NO, ICD10_NO FROM CM ORDER BY ICD9_NO");
+// The rows and text bytes of each table.
+const QString icd10Size = QStringLiteral(
+    "SELECT COUNT(*), SUM(IFNULL(LENGTH(CAST(ICD10_NO AS BLOB)), 0) + IFNULL(LENGTH(CAST(ICD10_CNAME AS BLOB)), 0)"
+    " + IFNULL(LENGTH(CAST(ICD10_ENAME AS BLOB)), 0) + IFNULL(LENGTH(CAST(ICD10_FLAG AS BLOB)), 0)) FROM ICD10");
+const QString icd9Size = QStringLiteral(
+    "SELECT COUNT(*), SUM(IFNULL(LENGTH(CAST(ICD9_NO AS BLOB)), 0) + IFNULL(LENGTH(CAST(ICD9_NAME AS BLOB)), 0)"
+    " + IFNULL(LENGTH(CAST(ICD9_NAME2 AS BLOB)), 0)) FROM ICD9");
+const QString mappingSize = QStringLiteral(
+    "SELECT COUNT(*), SUM(IFNULL(LENGTH(CAST(ICD9_NO AS BLOB)), 0) + IFNULL(LENGTH(CAST(ICD10_NO AS BLOB)), 0)) FROM CM");
 
 enum Icd10Column { codeColumn, chineseColumn, englishColumn, flagColumn };
 
@@ -115,8 +124,17 @@ struct CodeIndex::Texts {
 
     // Reads every row of a statement; the names of the given columns are
     // folded where they hold compatibility ideographs.
-    void read(const QString &statement, std::initializer_list<int> names)
+    void read(const QString &statement, std::initializer_list<int> names, const QString &size)
     {
+        // Room for every cell at once: memory grown step by step is copied
+        // and touched again at every step.
+        RowReader measure(size, {});
+        if (measure.next()) {
+            const qsizetype rows = measure.text(0).toLongLong();
+            bytes.reserve(std::size_t(measure.text(1).toLongLong() + rows * columns));
+            starts.reserve(std::size_t(rows * columns + 1));
+        }
+        measure.finish();
         RowReader reader(statement, {});
         while (reader.next()) {
             bool wellFormed = true;
@@ -277,7 +295,7 @@ std::shared_ptr<const CodeIndex> CodeIndex::build()
 {
     std::shared_ptr<CodeIndex> index(new CodeIndex);
     index->m_table = std::make_unique<Texts>(4);
-    index->m_table->read(icd10Rows, {chineseColumn, englishColumn});
+    index->m_table->read(icd10Rows, {chineseColumn, englishColumn}, icd10Size);
     const Texts &table = *index->m_table;
     const qsizetype rows = table.rows();
     while (index->m_firstCode < rows && table.isNull(index->m_firstCode, codeColumn))
@@ -307,14 +325,14 @@ std::shared_ptr<const CodeIndex> CodeIndex::build()
     index->m_english->build(table, englishColumn);
 
     index->m_icd9 = std::make_unique<Texts>(3);
-    index->m_icd9->read(icd9Rows, {1, 2});
+    index->m_icd9->read(icd9Rows, {1, 2}, icd9Size);
     index->m_icd9English = std::make_unique<Postings>();
     index->m_icd9English->build(*index->m_icd9, 1);
     index->m_icd9Chinese = std::make_unique<Postings>();
     index->m_icd9Chinese->build(*index->m_icd9, 2);
 
     index->m_mapping = std::make_unique<Texts>(2);
-    index->m_mapping->read(mappingRows, {});
+    index->m_mapping->read(mappingRows, {}, mappingSize);
     const Texts &mapping = *index->m_mapping;
     // Codes equal in NOCASE are neighbours in code order: each lower-cased
     // code leads to its first row and the number of rows.

@@ -116,8 +116,9 @@ bool EngineLike(QByteArrayView pattern, QByteArrayView text)
            == Match;
 }
 
-// A substring search that ignores ASCII letter case (Horspool's shifts over
-// lower-cased bytes); without letters in the text looked for, memmem.
+// A substring search that ignores ASCII letter case: Horspool's shifts
+// over lower-cased bytes, over the bytes as they are when the text looked
+// for has no letters.
 struct LikeMatcher::Searcher {
     explicit Searcher(const QByteArray &literal)
         : lowered(literal)
@@ -134,12 +135,12 @@ struct LikeMatcher::Searcher {
     bool found(const char *text, qsizetype size) const
     {
         const qsizetype n = lowered.size();
-        if (!letters)
-            return memmem(text, std::size_t(size), lowered.constData(), std::size_t(n)) != nullptr;
         const char *needle = lowered.constData();
         for (qsizetype at = 0; at + n <= size;) {
-            const unsigned char last = lowerByte(text[at + n - 1]);
-            if (last == (unsigned char)needle[n - 1] && equalIgnoringAsciiCase(text + at, needle, n - 1))
+            const unsigned char last = letters ? lowerByte(text[at + n - 1]) : (unsigned char)text[at + n - 1];
+            if (last == (unsigned char)needle[n - 1]
+                && (letters ? equalIgnoringAsciiCase(text + at, needle, n - 1)
+                            : std::memcmp(text + at, needle, std::size_t(n - 1)) == 0))
                 return true;
             at += shift[last];
         }
@@ -164,6 +165,7 @@ LikeMatcher::LikeMatcher(QByteArray pattern)
     if (literal.contains('%') || literal.contains('_'))
         return; // General
     m_literal = literal;
+    m_letters = hasLetters(m_literal);
     if (m_literal.isEmpty() && (leading || trailing))
         m_shape = Shape::Everything;
     else if (leading && trailing)
@@ -182,6 +184,13 @@ LikeMatcher::~LikeMatcher() = default;
 LikeMatcher::LikeMatcher(LikeMatcher &&) noexcept = default;
 LikeMatcher &LikeMatcher::operator=(LikeMatcher &&) noexcept = default;
 
+bool LikeMatcher::equal(const char *text) const
+{
+    const qsizetype n = m_literal.size();
+    return m_letters ? equalIgnoringAsciiCase(text, m_literal.constData(), n)
+                     : std::memcmp(text, m_literal.constData(), std::size_t(n)) == 0;
+}
+
 bool LikeMatcher::matches(QByteArrayView text) const
 {
     // The simple shapes compare bytes; a plain UTF-8 text found in UTF-8
@@ -199,11 +208,11 @@ bool LikeMatcher::matches(QByteArrayView text) const
     case Shape::Anywhere:
         return m_searcher->found(begin, size);
     case Shape::Start:
-        return size >= n && equalIgnoringAsciiCase(begin, m_literal.constData(), n);
+        return size >= n && equal(begin);
     case Shape::End:
-        return size >= n && equalIgnoringAsciiCase(begin + size - n, m_literal.constData(), n);
+        return size >= n && equal(begin + size - n);
     case Shape::Exact:
-        return size == n && equalIgnoringAsciiCase(begin, m_literal.constData(), n);
+        return size == n && equal(begin);
     }
     return false;
 }

@@ -37,7 +37,11 @@ private:
     struct Searcher;
 
     QByteArray m_pattern;
+    // True when the literal, ASCII letters of either case included, is at text.
+    bool equal(const char *text) const;
+
     QByteArray m_literal; // the plain text between the % of a simple pattern
+    bool m_letters = false; // whether the literal holds ASCII letters
     Shape m_shape = Shape::General;
     std::unique_ptr<Searcher> m_searcher;
 };

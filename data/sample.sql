@@ -4,6 +4,8 @@
 -- Codes are stored without the dot, every level as its own row; levels made
 -- only of the placeholder X are not rows. ICD10_FLAG is Y on a code with no
 -- longer code below it. tests/db/test_sampledata.cpp checks these rules.
+-- A few names hold CJK compatibility ideographs (U+F9D0, U+F904, U+F967),
+-- as the published names do; the data tool stores them folded.
 
 INSERT INTO SOURCES VALUES ('ICD10', 'sample.sql', '範例資料', '');
 
@@ -161,12 +163,12 @@ INSERT INTO ICD10 VALUES
   ('C6211', '右側已下降睪丸惡性腫瘤', 'Malignant neoplasm of descended right testis', 'Y'),
   ('C6212', '左側已下降睪丸惡性腫瘤', 'Malignant neoplasm of descended left testis', 'Y'),
   ('C7A', '惡性神經內分泌腫瘤', 'Malignant neuroendocrine tumors', 'N'),
-  ('C7A0', '惡性類癌腫瘤', 'Malignant carcinoid tumors', 'N'),
-  ('C7A00', '惡性類癌腫瘤，未明示部位', 'Malignant carcinoid tumor of unspecified site', 'Y'),
+  ('C7A0', '惡性類癌腫瘤', 'Malignant carcinoid tumors', 'N'),
+  ('C7A00', '惡性類癌腫瘤，未明示部位', 'Malignant carcinoid tumor of unspecified site', 'Y'),
   ('D22', '黑色素細胞痣', 'Melanocytic nevi', 'N'),
   ('D225', '軀幹黑色素細胞痣', 'Melanocytic nevi of trunk', 'Y'),
   ('D25', '子宮平滑肌瘤', 'Leiomyoma of uterus', 'N'),
-  ('D259', '子宮平滑肌瘤，未明示', 'Leiomyoma of uterus, unspecified', 'Y'),
+  ('D259', '子宮平滑肌瘤，未明示', 'Leiomyoma of uterus, unspecified', 'Y'),
   ('D29', '男性生殖器官良性腫瘤', 'Benign neoplasm of male genital organs', 'N'),
   ('D291', '攝護腺良性腫瘤', 'Benign neoplasm of prostate', 'Y'),
   ('D39', '女性生殖器官性態未定之腫瘤', 'Neoplasm of uncertain behavior of female genital organs', 'N'),
@@ -367,7 +369,7 @@ INSERT INTO ICD10 VALUES
   ('K29', '胃炎及十二指腸炎', 'Gastritis and duodenitis', 'N'),
   ('K297', '胃炎，未明示', 'Gastritis, unspecified', 'N'),
   ('K2970', '胃炎，未明示，未伴有出血', 'Gastritis, unspecified, without bleeding', 'Y'),
-  ('K30', '功能性消化不良', 'Functional dyspepsia', 'Y'),
+  ('K30', '功能性消化不良', 'Functional dyspepsia', 'Y'),
   ('K58', '大腸激躁症', 'Irritable bowel syndrome', 'N'),
   ('K580', '大腸激躁症伴有腹瀉', 'Irritable bowel syndrome with diarrhea', 'Y'),
   ('K589', '大腸激躁症，未伴有腹瀉', 'Irritable bowel syndrome without diarrhea', 'Y'),
@@ -501,7 +503,7 @@ INSERT INTO ICD10 VALUES
   ('O82', '無適應症剖腹產分娩之住院', 'Encounter for cesarean delivery without indication', 'Y'),
   ('O85', '產褥期敗血症', 'Puerperal sepsis', 'Y'),
   ('O86', '其他產褥期感染', 'Other puerperal infections', 'N'),
-  ('O864', '分娩後不明原因發熱', 'Pyrexia of unknown origin following delivery', 'Y'),
+  ('O864', '分娩後不明原因發熱', 'Pyrexia of unknown origin following delivery', 'Y'),
   ('O94', '妊娠、分娩及產褥期併發症之後遺症', 'Sequelae of complication of pregnancy, childbirth, and the puerperium', 'Y'),
   ('O99', '可歸類於他處但併發於妊娠、分娩及產褥期之其他母體疾病', 'Other maternal diseases classifiable elsewhere but complicating pregnancy, childbirth and the puerperium', 'N'),
   ('O990', '併發於妊娠、分娩及產褥期之貧血', 'Anemia complicating pregnancy, childbirth and the puerperium', 'N'),

@@ -3,6 +3,7 @@
 #include "core/codetables.h"
 #include "core/error.h"
 #include "db/enginehandle.h"
+#include "db/textfold.h"
 
 #include <QFile>
 #include <QVariant>
@@ -178,6 +179,20 @@ QString MissingCodeTables(const AccessFile &file)
     return {};
 }
 
+namespace {
+
+// Names go in folded, as the data tool would have stored them.
+void bindFolded(sqlite3_stmt *insert, int index, QByteArrayView text)
+{
+    const QByteArray folded = FoldUtf8(text);
+    if (folded == text)
+        sqlite3_bind_text(insert, index, text.data(), int(text.size()), SQLITE_STATIC);
+    else
+        sqlite3_bind_text(insert, index, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
+} // namespace
+
 void LoadAccessCodeTables(const QString &path, QSqlDatabase &db)
 {
     AccessFile file(path);
@@ -213,7 +228,7 @@ void LoadAccessCodeTables(const QString &path, QSqlDatabase &db)
                 if (row.isNull(i))
                     sqlite3_bind_null(insert, int(i) + 1);
                 else
-                    sqlite3_bind_text(insert, int(i) + 1, row.value(i).data(), int(row.value(i).size()), SQLITE_STATIC);
+                    bindFolded(insert, int(i) + 1, row.value(i));
             }
             if (sqlite3_step(insert) != SQLITE_DONE)
                 failure = QString::fromUtf8(sqlite3_errmsg(sqlite));

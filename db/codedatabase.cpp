@@ -13,6 +13,7 @@
 namespace {
 
 const QString connectionName = QStringLiteral("icd_code_database");
+quint64 generation = 0;
 
 // The error is read after the statement ran, never as a second argument
 // beside it: argument order is unspecified.
@@ -116,6 +117,7 @@ QSqlDatabase CodeDatabase()
 
 void CloseCodeDatabase()
 {
+    ++generation;
     if (!QSqlDatabase::contains(connectionName))
         return;
     {
@@ -123,6 +125,11 @@ void CloseCodeDatabase()
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
+}
+
+quint64 CodeDatabaseGeneration()
+{
+    return generation;
 }
 
 QString CodeDatabaseEdition()

@@ -17,5 +17,9 @@ QSqlDatabase CodeDatabase();
 
 void CloseCodeDatabase();
 
+// Changes whenever the connection closes or opens on another file, so that
+// what is kept from one file is never taken for another's.
+quint64 CodeDatabaseGeneration();
+
 // The ICD-10-CM edition recorded in the database (SOURCES), or empty.
 QString CodeDatabaseEdition();

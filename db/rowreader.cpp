@@ -73,6 +73,11 @@ QByteArrayView RowReader::text(int column) const
     return bytes ? QByteArrayView(bytes, sqlite3_column_bytes(m_statement, column)) : QByteArrayView();
 }
 
+bool RowReader::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
+
 int RowReader::columnCount() const
 {
     return m_statement ? sqlite3_column_count(m_statement) : 0;

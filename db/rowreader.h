@@ -26,6 +26,7 @@ public:
     // The current row's column as UTF-8, valid until the next step; empty
     // for NULL.
     QByteArrayView text(int column) const;
+    bool isNull(int column) const;
 
     int columnCount() const;
     QString columnName(int column) const;

@@ -18,42 +18,6 @@ std::vector<CodeListEntry> entries(std::initializer_list<const char *> texts)
     return list;
 }
 
-ushort unit(QChar c)
-{
-    return c.unicode();
-}
-
-ushort unit(char c)
-{
-    return uchar(c);
-}
-
-// Calls out(stem, suffix) for each code that a code without its dot stands
-// for: the code itself with suffix 0, or its stem with each episode letter.
-template <typename View, typename Emit>
-void expandMapped(View code, Emit out)
-{
-    // Byte order: every letter sorts at or after "A", no digit does.
-    if (code.size() == 7 && unit(code.at(6)) >= u'A') {
-        const View stem = code.first(6);
-        for (const char letter : {'A', 'D', 'S'})
-            out(stem, letter);
-    } else {
-        out(code, '\0');
-    }
-}
-
-// True when the code needs no trimming and has no dot to strip, so its
-// bytes are already what icd::StripCodeDot would give.
-bool isPlainCode(QByteArrayView code)
-{
-    for (const char c : code) {
-        if (uchar(c) <= ' ' || uchar(c) >= 0x80)
-            return false;
-    }
-    return code.size() < 4 || code.at(3) != '.';
-}
-
 } // namespace
 
 const std::vector<CodeListEntry> &MaleCodeList()
@@ -77,66 +41,21 @@ const std::vector<CodeListEntry> &FemaleCodeList()
     return list;
 }
 
-QStringList MappedCodeList(const QStringList &mappedCodes)
+std::vector<QByteArray> MappedCodes(QByteArrayView mapped)
 {
-    QStringList codes;
-    codes.reserve(mappedCodes.size());
-    for (const QString &mapped : mappedCodes) {
-        const QString m = icd::StripCodeDot(mapped);
-        expandMapped(QStringView(m), [&codes](QStringView code, char letter) {
-            codes << (letter ? code.toString() + QLatin1Char(letter) : code.toString());
-        });
-    }
-    return codes;
-}
-
-void JsonCodeList::add(QByteArrayView code)
-{
-    addCode(code, 0);
-}
-
-void JsonCodeList::addMapped(QByteArrayView mapped)
-{
-    auto out = [this](QByteArrayView code, char letter) { addCode(code, letter); };
-    if (isPlainCode(mapped)) {
-        expandMapped(mapped, out);
-    } else {
-        const QString m = icd::StripCodeDot(QString::fromUtf8(mapped));
-        expandMapped(QStringView(m), [&out](QStringView code, char letter) { out(code.toUtf8(), letter); });
-    }
-}
-
-void JsonCodeList::addCode(QByteArrayView part, char letter)
-{
-    // The array stays closed after each code, so that its text is ready.
-    if (m_count++ == 0)
-        m_json += '[';
-    else
-        m_json.back() = ',';
-    m_json += '"';
-    qsizetype plain = 0; // start of the bytes not yet written
-    for (qsizetype i = 0; i < part.size(); ++i) {
-        const uchar c = uchar(part.at(i));
-        if (c != '"' && c != '\\' && c >= 0x20)
-            continue;
-        m_json.append(part.data() + plain, std::size_t(i - plain));
-        plain = i + 1;
-        if (c >= 0x20) {
-            m_json += '\\';
-            m_json += char(c);
-        } else {
-            m_json += "\\u00";
-            m_json += "0123456789abcdef"[c >> 4];
-            m_json += "0123456789abcdef"[c & 15];
-        }
-    }
-    m_json.append(part.data() + plain, std::size_t(part.size() - plain));
-    if (letter)
-        m_json += letter;
-    m_json += "\"]";
-}
-
-QString JsonCodeList::text() const
-{
-    return isEmpty() ? QStringLiteral("[]") : QString::fromUtf8(QByteArrayView(m_json.data(), qsizetype(m_json.size())));
+    // Trimmed and without the dot in the fourth place, as icd::StripCodeDot;
+    // plain codes, nearly all of them, skip the round trip through UTF-16.
+    bool plain = mapped.size() < 4 || mapped.at(3) != '.';
+    for (const char c : mapped)
+        plain = plain && uchar(c) > ' ' && uchar(c) < 0x80;
+    const QByteArray code = plain ? mapped.toByteArray() : icd::StripCodeDot(QString::fromUtf8(mapped)).toUtf8();
+    // A letter in the seventh place, by its first UTF-16 unit in byte order
+    // (every letter sorts at or after "A", no digit does).
+    const QString text = plain ? QString() : QString::fromUtf8(code);
+    const bool seven = plain ? code.size() == 7 : text.size() == 7;
+    const bool letter = seven && (plain ? uchar(code.at(6)) >= 'A' : text.at(6).unicode() >= u'A');
+    if (!letter)
+        return {code};
+    const QByteArray stem = plain ? code.first(6) : text.first(6).toUtf8();
+    return {stem + 'A', stem + 'D', stem + 'S'};
 }

@@ -6,7 +6,6 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QScrollBar>
 #include <QTableView>
 
 ResultGridControl::ResultGridControl(QTableView *grid, SearchResultModel *model, bool offerHandOff)
@@ -17,8 +16,6 @@ ResultGridControl::ResultGridControl(QTableView *grid, SearchResultModel *model,
 {
     grid->installEventFilter(this);
     grid->viewport()->installEventFilter(this);
-    connect(grid->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this](int action) { m_lastAction = action; });
-    connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, this, &ResultGridControl::scrolled);
     connect(grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (m_offerHandOff)
             HandOffResultRow(*m_model, index.row());
@@ -61,7 +58,6 @@ bool ResultGridControl::keyPressed(const QKeyEvent &key)
         return true;
     }
     if (control && key.key() == Qt::Key_End) {
-        fetchAll();
         goToRow(m_model->rowCount() - 1);
         return true;
     }
@@ -83,28 +79,6 @@ void ResultGridControl::goToRow(int row)
         return;
     const int column = std::max(m_grid->currentIndex().column(), 0);
     m_grid->setCurrentIndex(m_model->index(row, column));
-}
-
-void ResultGridControl::fetchAll()
-{
-    if (!m_model->canFetchMore())
-        return;
-    while (m_model->canFetchMore())
-        m_model->fetchMore();
-    // The grid lays the new rows out later; its scroll range must know
-    // them before it can move to the last.
-    m_grid->scrollToBottom();
-}
-
-void ResultGridControl::scrolled(int value)
-{
-    // Only the scroll bar taken to its end goes to the end: the wheel and
-    // the keys go on through the rows a part at a time.
-    const QScrollBar *bar = m_grid->verticalScrollBar();
-    const bool toEnd = bar->isSliderDown() || m_lastAction == QAbstractSlider::SliderToMaximum;
-    m_lastAction = QAbstractSlider::SliderNoAction;
-    if (toEnd && value == bar->maximum())
-        fetchAll();
 }
 
 void ResultGridControl::showMenu(int row, const QPoint &globalPos)

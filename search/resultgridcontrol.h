@@ -8,9 +8,8 @@ class QTableView;
 class SearchResultModel;
 
 // The keys and mouse of the result grid beyond Qt's own:
-// - Ctrl+Home and Ctrl+End go to the first and the real last row of the
-//   result, fetching what is still unread, and keep the current column;
-//   the scroll bar dragged to its end shows the last rows the same way;
+// - Ctrl+Home and Ctrl+End go to the first and the last row of the result
+//   (the model holds every row), keeping the current column;
 // - Ctrl+C copies the current row's code;
 // - Ctrl+Enter and a double-click hand the row's code off, when the
 //   hand-off is offered;
@@ -26,13 +25,10 @@ protected:
 private:
     bool keyPressed(const QKeyEvent &key);
     void goToRow(int row);
-    void fetchAll();
-    void scrolled(int value);
     void showMenu(int row, const QPoint &globalPos);
     int currentRow() const;
 
     QTableView *m_grid;
     SearchResultModel *m_model;
     bool m_offerHandOff;
-    int m_lastAction = 0; // of the vertical scroll bar
 };

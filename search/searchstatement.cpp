@@ -4,23 +4,39 @@
 #include "db/codedatabase.h"
 #include "core/codetext.h"
 #include "db/rowreader.h"
+#include "db/textfold.h"
+#include "search/codeindex.h"
 #include "search/codelists.h"
 #include "core/likepattern.h"
-
-#include <QSqlError>
 
 namespace {
 
 const QString andLine = QStringLiteral("AND");
 
-// Only the ICD-10 side of a mapping row is read.
 const QString mappingByCode = QStringLiteral("SELECT ICD10_NO FROM CM WHERE ICD9_NO LIKE ? ORDER BY ICD10_NO");
 const QString icd9ByName = QStringLiteral("SELECT ICD9_NO FROM ICD9 WHERE %1 OR %2");
 // A code list can run to hundreds of thousands of codes: it travels as one
 // JSON array, as the engine binds at most 32,766 values in one statement.
-const QString mappingByCodes =
-    QStringLiteral("SELECT ICD10_NO FROM CM WHERE ICD9_NO IN (SELECT value FROM json_each(?)) ORDER BY ICD10_NO");
 const QString inCodeList = QStringLiteral("(ICD10_NO IN (SELECT value FROM json_each(?)))");
+
+SearchColumn columnOf(const QString &field)
+{
+    static const std::pair<const char *, SearchColumn> columns[] = {
+        {"ICD10_NO", SearchColumn::Code},      {"ICD10_CNAME", SearchColumn::ChineseName},
+        {"ICD10_ENAME", SearchColumn::EnglishName}, {"ICD10_FLAG", SearchColumn::Flag},
+        {"ICD9_NAME", SearchColumn::Icd9Name}, {"ICD9_NAME2", SearchColumn::Icd9Name2},
+    };
+    for (const auto &[name, column] : columns) {
+        if (field == QLatin1String(name))
+            return column;
+    }
+    Q_UNREACHABLE();
+}
+
+SearchTest test(SearchTest::Kind kind, SearchColumn column, const QString &value)
+{
+    return {kind, column, value.toUtf8(), nullptr};
+}
 
 // "field LIKE ?" for the pattern, or a condition that holds for no row when
 // the engine cannot take the pattern (it could match no stored text).
@@ -28,57 +44,16 @@ SqlCondition likeCondition(const QString &field, const QString &pattern)
 {
     const std::optional<QString> enginePattern = icd::EngineLikePattern(pattern);
     if (!enginePattern)
-        return {QStringLiteral("0"), {}};
-    return {field + QStringLiteral(" LIKE ?"), {*enginePattern}};
-}
-
-// Runs a lookup through the engine's handle, reading column 0 of every row
-// into codes (each code expanded as a mapping target when mapped is set).
-void lookUp(const SqlCondition &statement, bool mapped, JsonCodeList &codes, SearchStatement &record)
-{
-    record.lookups.push_back(statement);
-    RowReader reader(statement.text, statement.values);
-    while (reader.next()) {
-        if (mapped)
-            codes.addMapped(reader.text(0));
-        else
-            codes.add(reader.text(0));
-    }
-    if (!reader.error().isEmpty())
-        icd::RaiseError(reader.error());
-}
-
-// The ICD-10 codes mapped from the ICD-9 codes that begin with the typed code.
-JsonCodeList mappedFromCode(const QString &text, SearchStatement &record)
-{
-    JsonCodeList codes;
-    const std::optional<QString> pattern = icd::EngineLikePattern(icd::InsertCodeDot(text) + u'%');
-    if (pattern)
-        lookUp({mappingByCode, {*pattern}}, true, codes, record);
-    return codes;
-}
-
-// The ICD-10 codes mapped from the ICD-9 codes whose English or Chinese
-// name holds every typed word.
-JsonCodeList mappedFromName(const QString &text, SearchStatement &record)
-{
-    JsonCodeList codes;
-    const std::optional<SqlCondition> english = WordsCondition(QStringLiteral("ICD9_NAME"), text);
-    const std::optional<SqlCondition> chinese = WordsCondition(QStringLiteral("ICD9_NAME2"), text);
-    if (!english || !chinese)
-        return codes;
-    JsonCodeList icd9Codes;
-    lookUp({icd9ByName.arg(english->text, chinese->text), english->values + chinese->values}, false, icd9Codes,
-           record);
-    if (!icd9Codes.isEmpty())
-        lookUp({mappingByCodes, {icd9Codes.text()}}, true, codes, record);
-    return codes;
+        return {QStringLiteral("0"), {}, {{SearchTest::Kind::Never, columnOf(field), {}, nullptr}}};
+    return {field + QStringLiteral(" LIKE ?"), {*enginePattern},
+            {test(SearchTest::Kind::Like, columnOf(field), *enginePattern)}};
 }
 
 class Composer final {
 public:
-    explicit Composer(SearchStatement &statement)
+    Composer(SearchStatement &statement, const CodeIndex &index)
         : m_statement(statement)
+        , m_index(index)
     {
     }
 
@@ -87,41 +62,81 @@ public:
         m_statement.lines << text;
         m_statement.values << values;
     }
-    void condition(const SqlCondition &c) { line(c.text, c.values); }
     void closeCriterion() { line(andLine); }
+    // A criterion of one line whose condition is a single clause.
+    void criterion(const QString &text, const QVariantList &values, SearchClause clause)
+    {
+        line(text, values);
+        closeCriterion();
+        m_statement.conditions.push_back({std::move(clause)});
+    }
 
     void codeList(const std::vector<CodeListEntry> &entries)
     {
+        SearchCondition condition;
         line(QStringLiteral("("));
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const CodeListEntry &entry = entries[i];
             const QString joint = i + 1 < entries.size() ? QStringLiteral(" OR ") : QStringLiteral("  ");
-            if (entry.isRange())
-                line(QStringLiteral("(ICD10_NO >= ? AND ICD10_NO <= ?)") + joint,
-                     {entry.low, entry.high + QStringLiteral("ZZZZZ")});
-            else
+            if (entry.isRange()) {
+                const QString high = entry.high + QStringLiteral("ZZZZZ");
+                line(QStringLiteral("(ICD10_NO >= ? AND ICD10_NO <= ?)") + joint, {entry.low, high});
+                condition.push_back({test(SearchTest::Kind::AtLeast, SearchColumn::Code, entry.low),
+                                     test(SearchTest::Kind::AtMost, SearchColumn::Code, high)});
+            } else {
                 line(QStringLiteral("(ICD10_NO LIKE ?)") + joint, {entry.low + u'%'});
+                condition.push_back({test(SearchTest::Kind::Like, SearchColumn::Code, entry.low + u'%')});
+            }
         }
         line(QStringLiteral(")"));
         closeCriterion();
+        m_statement.conditions.push_back(std::move(condition));
     }
 
     void nameContains(const QString &word)
     {
-        line(QStringLiteral("(ICD10_CNAME LIKE ?)"), {u'%' + word + u'%'});
-        closeCriterion();
+        const QString pattern = u'%' + word + u'%';
+        criterion(QStringLiteral("(ICD10_CNAME LIKE ?)"), {pattern},
+                  {test(SearchTest::Kind::Like, SearchColumn::ChineseName, pattern)});
     }
 
-    void codeIn(const JsonCodeList &codes)
+    // The IN line of an ICD-9 lookup, when it found mapping rows.
+    void codeIn(Icd9Lookup lookup, std::optional<RowBits> mapped)
     {
-        if (codes.isEmpty())
+        if (mapped) {
+            lookup.valueIndex = m_statement.values.size();
+            criterion(inCodeList, {QVariant()},
+                      {{SearchTest::Kind::InMapped, SearchColumn::Code, {},
+                        std::make_shared<const RowBits>(std::move(*mapped))}});
+        }
+        m_statement.lookups.push_back(std::move(lookup));
+    }
+
+    // The ICD-10 codes mapped from the ICD-9 codes that begin with the typed code.
+    void mappedFromCode(const QString &text)
+    {
+        const std::optional<QString> pattern = icd::EngineLikePattern(icd::InsertCodeDot(text) + u'%');
+        if (!pattern)
             return;
-        line(inCodeList, {codes.text()});
-        closeCriterion();
+        codeIn({{mappingByCode, {*pattern}, {}}, false}, m_index.mappedFromCode(pattern->toUtf8()));
+    }
+
+    // The ICD-10 codes mapped from the ICD-9 codes whose English or Chinese
+    // name holds every typed word.
+    void mappedFromName(const QString &text)
+    {
+        const std::optional<SqlCondition> english = WordsCondition(QStringLiteral("ICD9_NAME"), text);
+        const std::optional<SqlCondition> chinese = WordsCondition(QStringLiteral("ICD9_NAME2"), text);
+        if (!english || !chinese)
+            return;
+        const SqlCondition first{icd9ByName.arg(english->text, chinese->text), english->values + chinese->values,
+                                 {}};
+        codeIn({first, true}, m_index.mappedFromNames(english->clause, chinese->clause));
     }
 
 private:
     SearchStatement &m_statement;
+    const CodeIndex &m_index;
 };
 
 QString itemText(const QStringList &items, int index)
@@ -141,6 +156,7 @@ std::optional<SqlCondition> WordsCondition(const QString &field, const QString &
         const SqlCondition one = likeCondition(field, u'%' + word + u'%');
         parts << one.text;
         group.values << one.values;
+        group.clause.insert(group.clause.end(), one.clause.begin(), one.clause.end());
     }
     if (parts.isEmpty())
         return std::nullopt;
@@ -148,16 +164,20 @@ std::optional<SqlCondition> WordsCondition(const QString &field, const QString &
     return group;
 }
 
-SearchStatement ComposeSearch(const SearchCriteria &c, QSqlQuery &ADOQuery2)
+SearchStatement ComposeSearch(const SearchCriteria &typed)
 {
+    SearchCriteria c = typed;
+    for (QString *text : {&c.Edit1, &c.Edit2, &c.Edit3, &c.Edit4, &c.Edit5})
+        *text = FoldText(*text);
+
     SearchStatement statement;
-    Composer compose(statement);
+    statement.index = CurrentCodeIndex();
+    Composer compose(statement, *statement.index);
     compose.line(SearchFirstLine);
 
     if (!c.Edit2.isEmpty()) {
         const SqlCondition code = likeCondition(QStringLiteral("ICD10_NO"), icd::StripCodeDot(c.Edit2) + u'%');
-        compose.line(u'(' + code.text + u')', code.values);
-        compose.closeCriterion();
+        compose.criterion(u'(' + code.text + u')', code.values, code.clause);
     }
     const std::pair<const QString *, QString> nameFields[] = {
         {&c.Edit3, QStringLiteral("ICD10_CNAME")},
@@ -166,18 +186,13 @@ SearchStatement ComposeSearch(const SearchCriteria &c, QSqlQuery &ADOQuery2)
     for (const auto &[text, field] : nameFields) {
         if (text->isEmpty())
             continue;
-        if (const std::optional<SqlCondition> words = WordsCondition(field, *text)) {
-            compose.line(u'(' + words->text + u')', words->values);
-            compose.closeCriterion();
-        }
+        if (const std::optional<SqlCondition> words = WordsCondition(field, *text))
+            compose.criterion(u'(' + words->text + u')', words->values, words->clause);
     }
-    // The lookups read through the engine's handle; ADOQuery2 holds no
-    // rows of an earlier search.
-    ADOQuery2.finish();
     if (!c.Edit1.isEmpty())
-        compose.codeIn(mappedFromCode(c.Edit1, statement));
+        compose.mappedFromCode(c.Edit1);
     if (!c.Edit5.isEmpty())
-        compose.codeIn(mappedFromName(c.Edit5, statement));
+        compose.mappedFromName(c.Edit5);
 
     if (c.RadioGroup1 == 1)
         compose.codeList(MaleCodeList());
@@ -189,20 +204,25 @@ SearchStatement ComposeSearch(const SearchCriteria &c, QSqlQuery &ADOQuery2)
     else if (c.RadioGroup2 == 2)
         compose.nameContains(QStringLiteral("右"));
 
+    const auto cname = SearchColumn::ChineseName;
+    using Kind = SearchTest::Kind;
     // The side asked for is the dominant one when it is the dominant hand's.
     if ((c.RadioGroup2 == 1 || c.RadioGroup2 == 2) && (c.RadioGroup7 == 1 || c.RadioGroup7 == 2)) {
+        const QString dominant = QStringLiteral("%優勢側%");
+        const QString other = QStringLiteral("%非優勢側%");
         if (c.RadioGroup2 == c.RadioGroup7)
-            compose.line(QStringLiteral("(ICD10_CNAME LIKE ? AND ICD10_CNAME NOT LIKE ?)"),
-                         {QStringLiteral("%優勢側%"), QStringLiteral("%非優勢側%")});
+            compose.criterion(QStringLiteral("(ICD10_CNAME LIKE ? AND ICD10_CNAME NOT LIKE ?)"), {dominant, other},
+                              {test(Kind::Like, cname, dominant), test(Kind::NotLike, cname, other)});
         else
-            compose.line(QStringLiteral("(ICD10_CNAME LIKE ? )"), {QStringLiteral("%非優勢側%")});
-        compose.closeCriterion();
+            compose.criterion(QStringLiteral("(ICD10_CNAME LIKE ? )"), {other}, {test(Kind::Like, cname, other)});
     }
 
     if (c.RadioGroup2 == 3) {
-        compose.line(QStringLiteral("(ICD10_CNAME LIKE ? OR ICD10_CNAME LIKE ?)"),
-                     {QStringLiteral("%雙側%"), QStringLiteral("%兩側%")});
+        const QString both = QStringLiteral("%雙側%");
+        const QString twoSides = QStringLiteral("%兩側%");
+        compose.line(QStringLiteral("(ICD10_CNAME LIKE ? OR ICD10_CNAME LIKE ?)"), {both, twoSides});
         compose.closeCriterion();
+        statement.conditions.push_back({{test(Kind::Like, cname, both)}, {test(Kind::Like, cname, twoSides)}});
     }
 
     if (const QString part = itemText(BodyPartItems, c.RadioGroup4); !part.isEmpty())
@@ -210,19 +230,18 @@ SearchStatement ComposeSearch(const SearchCriteria &c, QSqlQuery &ADOQuery2)
     if (const QString kind = itemText(InjuryKindItems, c.RadioGroup5); !kind.isEmpty())
         compose.nameContains(kind);
 
-    if (c.RadioGroup6 == 1) {
-        compose.line(QStringLiteral("(ICD10_FLAG=?)"), {QStringLiteral("Y")});
-        compose.closeCriterion();
-    }
+    if (c.RadioGroup6 == 1)
+        compose.criterion(QStringLiteral("(ICD10_FLAG=?)"), {QStringLiteral("Y")},
+                          {test(Kind::Equals, SearchColumn::Flag, QStringLiteral("Y"))});
 
     // The name ends with the episode's word and the code with its letter.
     static const std::pair<const char16_t *, const char16_t *> episodes[] = {
         {u"%初期照護", u"%A"}, {u"%後續照護", u"%D"}, {u"%後遺症", u"%S"}};
     if (c.RadioGroup3 >= 1 && c.RadioGroup3 <= 3) {
-        const auto &[name, code] = episodes[c.RadioGroup3 - 1];
-        compose.line(QStringLiteral("(ICD10_CNAME LIKE ? AND ICD10_NO LIKE ?)"),
-                     {QString::fromUtf16(name), QString::fromUtf16(code)});
-        compose.closeCriterion();
+        const QString name = QString::fromUtf16(episodes[c.RadioGroup3 - 1].first);
+        const QString code = QString::fromUtf16(episodes[c.RadioGroup3 - 1].second);
+        compose.criterion(QStringLiteral("(ICD10_CNAME LIKE ? AND ICD10_NO LIKE ?)"), {name, code},
+                          {test(Kind::Like, cname, name), test(Kind::Like, SearchColumn::Code, code)});
     }
 
     if (statement.lines.last() == andLine)
@@ -230,16 +249,4 @@ SearchStatement ComposeSearch(const SearchCriteria &c, QSqlQuery &ADOQuery2)
     if (!statement.isEmpty())
         statement.lines << QStringLiteral("ORDER BY ICD10_NO");
     return statement;
-}
-
-QSqlQuery ExecuteSearch(const SearchStatement &statement)
-{
-    QSqlQuery query(CodeDatabase());
-    if (!query.prepare(statement.text()))
-        icd::RaiseError(query.lastError().text());
-    for (const QVariant &value : statement.values)
-        query.addBindValue(value);
-    if (!query.exec())
-        icd::RaiseError(query.lastError().text());
-    return query;
 }

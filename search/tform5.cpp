@@ -8,7 +8,10 @@
 #include "gui/titles.h"
 #include "gui/windowstyle.h"
 #include "search/resultrowactions.h"
+#include "search/codeindex.h"
+#include "search/resultstatus.h"
 #include "search/rowindicator.h"
+#include "search/searchfollower.h"
 #include "search/searchresultmodel.h"
 #include "search/searchstatement.h"
 #include "search/searchwindowaids.h"
@@ -21,6 +24,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 
 #include <limits>
 
@@ -64,6 +68,13 @@ TForm5::TForm5(QWidget *parent)
     Edit2->setFocus();
     FormCreate();
     AddSearchWindowAids(*this);
+
+    // Results follow the criteria; the index is built before the first search needs it.
+    new SearchFollower({Edit2, Edit1, Edit3, Edit5, Edit4},
+                       {RadioGroup1, RadioGroup2, RadioGroup7, RadioGroup4, RadioGroup5, RadioGroup6, RadioGroup3},
+                       ADOQuery1, [this] { Button1Click(); }, this);
+    new ResultStatus(this, CodeSearchTitle, DBGrid1, ADOQuery1, [this] { return criteria(); });
+    QTimer::singleShot(0, this, &PrepareCodeIndex);
 }
 
 void TForm5::buildCriteria()
@@ -221,7 +232,7 @@ SearchCriteria TForm5::criteria() const
 void TForm5::Button1Click()
 {
     ADOQuery1->close();
-    const SearchStatement statement = ComposeSearch(criteria(), ADOQuery2);
+    const SearchStatement statement = ComposeSearch(criteria());
     if (statement.isEmpty())
         return;
     ADOQuery1->open(statement);

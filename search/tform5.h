@@ -3,8 +3,6 @@
 #include "gui/modulewindow.h"
 #include "search/searchcriteria.h"
 
-#include <QSqlQuery>
-
 class ImageButton;
 class QFrame;
 class QLabel;
@@ -53,7 +51,6 @@ public:
     QLabel *DBText2 = nullptr;
     QLabel *DBText3 = nullptr;
     SearchResultModel *ADOQuery1 = nullptr;
-    QSqlQuery ADOQuery2;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -2,8 +2,24 @@
 
 #include "tools/databasewriter.h"
 
+#include "db/textfold.h"
+
+namespace {
+
+// The name in NFC; counts it when that changed it.
+QString folded(const QString &name, int &changed)
+{
+    QString result = FoldText(name);
+    changed += result != name;
+    return result;
+}
+
+} // namespace
+
 void CodeTables::add(CodeRows &table, CodeRow row)
 {
+    row.chinese = folded(row.chinese, m_folded);
+    row.english = folded(row.english, m_folded);
     const auto found = table.index.constFind(row.code);
     if (found != table.index.cend()) {
         CodeRow &first = table.rows[*found];
@@ -87,6 +103,7 @@ ImportReport CodeTables::report() const
     report.mappingIcd9NotInIcd9 = int(unknownSources.size());
     report.duplicatesDropped = m_duplicates;
     report.codesNormalised = m_normalised;
+    report.namesFolded = m_folded;
     report.withdrawnRows = m_withdrawn;
     report.noMapRows = m_noMap;
     for (const SourceRow &row : m_sources)

@@ -12,7 +12,8 @@ class DatabaseWriter;
 // The rows of a database being built, gathered from every source in the
 // order the sources are given. The first source of a code decides its row;
 // a later source of the same code only fills in a name the row lacks, and
-// counts as a duplicate dropped. Codes arrive in normal form.
+// counts as a duplicate dropped. Codes arrive in normal form; names are
+// stored in NFC.
 class CodeTables final {
 public:
     void addIcd10(const QString &code, const QString &chineseName, const QString &englishName, bool valid);
@@ -53,6 +54,7 @@ private:
     QList<SourceRow> m_sources;
     int m_duplicates = 0;
     int m_normalised = 0;
+    int m_folded = 0; // names changed into NFC
     int m_withdrawn = 0;
     int m_noMap = 0;
 };

@@ -23,6 +23,8 @@ public:
     void addSource(const QString &kind, const QString &name, const QString &edition, const QString &date);
     // Runs a script of SQL statements (the sample data).
     void execute(const QByteArray &sql);
+    // The database being written, for work on the rows already stored.
+    sqlite3 *handle() const { return m_db; }
     // Commits and moves the file onto the target.
     void finish();
 

@@ -31,6 +31,7 @@ QString ImportReport::text() const
     lines << QStringLiteral("Input rows left out as repeats of a code or mapping already read: %1")
                  .arg(duplicatesDropped);
     lines << QStringLiteral("Codes whose letter case, spaces or dot were corrected: %1").arg(codesNormalised);
+    lines << QStringLiteral("Names whose look-alike characters were folded to NFC: %1").arg(namesFolded);
     if (withdrawnRows > 0)
         lines << QStringLiteral("Input rows marked deleted, left out: %1").arg(withdrawnRows);
     if (noMapRows > 0)

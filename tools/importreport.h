@@ -24,6 +24,7 @@ struct ImportReport {
     int mappingIcd9NotInIcd9 = 0;
     int duplicatesDropped = 0;
     int codesNormalised = 0;
+    int namesFolded = 0; // names that held look-alike characters, stored in NFC
     int withdrawnRows = 0;
     int noMapRows = 0;
 

@@ -4,6 +4,7 @@
 #include "tools/commandline.h"
 #include "tools/databasebuild.h"
 #include "tools/databasewriter.h"
+#include "tools/storednames.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -54,7 +55,9 @@ int fromSql(const QString &database, const QString &path)
     DatabaseWriter writer(database);
     writer.begin();
     writer.execute(script.readAll());
+    const int folded = FoldStoredNames(writer.handle());
     writer.finish();
+    QTextStream(stdout) << "Built " << database << "\nNames whose look-alike characters were folded to NFC: " << folded << '\n';
     return 0;
 }
 

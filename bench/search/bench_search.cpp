@@ -1,24 +1,29 @@
 // The code search end to end on the full database: composing the statement
-// (with the ICD-9 lookups), running it and filling the result model, for the
-// first screen of rows and for every row, side by side with the same
-// statements run through the sqlite3 C API. The engine side reads each
-// value's text as the engine holds it; the program side reads every row
-// from the engine and, as the grid does, makes strings of the cells of one
-// screen: the first, or after every row the last.
+// (with the ICD-9 lookups), finding its rows in the code index and filling
+// the result model, for the first screen of rows and for every row, side by
+// side with the same statements run on the engine (the lookups too). The
+// engine side reads each value's text as the engine holds it, the first
+// 256 rows or all of them; the program side finds every row and, as the
+// grid does, makes strings of the cells of one screen: the first, or the
+// last. Also the index's build time and memory.
 
 #include "db/codedatabase.h"
 #include "bench/support/benchdatabase.h"
+#include "db/rowreader.h"
+#include "search/codeindex.h"
 #include "search/searchresultmodel.h"
 #include "search/searchstatement.h"
+#include "tests/support/enginereference.h"
 
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -60,6 +65,11 @@ std::vector<Kind> kinds()
         {"injury kind", with([](SearchCriteria &c) { c.RadioGroup5 = 7; })},
         {"most specific", with([](SearchCriteria &c) { c.RadioGroup6 = 1; })},
         {"initial care", with([](SearchCriteria &c) { c.RadioGroup3 = 1; })},
+        {"扭傷", with([](SearchCriteria &c) { c.Edit3 = QStringLiteral("扭傷"); })},
+        {"左手", with([](SearchCriteria &c) { c.Edit3 = QStringLiteral("左手"); })},
+        {"落枕", with([](SearchCriteria &c) { c.Edit3 = QStringLiteral("落枕"); })},
+        {"fracture", with([](SearchCriteria &c) { c.Edit4 = "fracture"; })},
+        {"sprain of ankle", with([](SearchCriteria &c) { c.Edit4 = "sprain of ankle"; })},
         {"mix of five", with([](SearchCriteria &c) {
              c.Edit3 = QStringLiteral("骨折");
              c.RadioGroup2 = 2;
@@ -71,31 +81,6 @@ std::vector<Kind> kinds()
 }
 
 std::map<std::string, std::vector<double>> samples; // milliseconds per run
-
-sqlite3 *engine = nullptr;
-
-// Runs one statement on the engine; stops after limit rows (all when < 0).
-int runOnEngine(const QString &text, const QVariantList &values, int columns, int limit)
-{
-    sqlite3_stmt *statement = nullptr;
-    const QByteArray sql = text.toUtf8();
-    if (sqlite3_prepare_v2(engine, sql.constData(), int(sql.size()), &statement, nullptr) != SQLITE_OK)
-        return -1;
-    std::vector<QByteArray> bound;
-    bound.reserve(values.size());
-    for (int i = 0; i < values.size(); ++i) {
-        bound.push_back(values.at(i).toString().toUtf8());
-        sqlite3_bind_text(statement, i + 1, bound.back().constData(), int(bound.back().size()), SQLITE_STATIC);
-    }
-    int rows = 0;
-    while ((limit < 0 || rows < limit) && sqlite3_step(statement) == SQLITE_ROW) {
-        for (int column = 0; column < columns; ++column)
-            benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
-        ++rows;
-    }
-    sqlite3_finalize(statement);
-    return rows;
-}
 
 void record(benchmark::State &state, const std::string &key, std::chrono::steady_clock::time_point start)
 {
@@ -111,13 +96,7 @@ void ours(benchmark::State &state, const SearchCriteria &criteria, bool everyRow
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         model.close();
-        QSqlQuery ADOQuery2;
-        const SearchStatement statement = ComposeSearch(criteria, ADOQuery2);
-        model.open(statement);
-        if (everyRow) {
-            while (model.canFetchMore())
-                model.fetchMore();
-        }
+        model.open(ComposeSearch(criteria));
         // The grid shows one screen: the first, or after every row the last.
         const int rows = model.rowCount();
         const int first = everyRow ? std::max(0, rows - screenRows) : 0;
@@ -134,13 +113,25 @@ void reference(benchmark::State &state, const SearchStatement &statement, bool e
 {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        // The lookups read every mapping row, as the composition does.
-        for (const SqlCondition &lookup : statement.lookups)
-            runOnEngine(lookup.text, lookup.values, 1, -1);
-        const int rows = runOnEngine(statement.text(), statement.values, 3, everyRow ? -1 : firstFetch);
+        int rows = 0;
+        RunOnEngine(statement, everyRow ? -1 : firstFetch, [&rows](RowReader &reader) {
+            for (int column = 0; column < 3; ++column)
+                benchmark::DoNotOptimize(reader.text(column));
+            ++rows;
+        });
         record(state, key, start);
         state.counters["rows"] = rows;
     }
+}
+
+// Resident memory of the process, in MB.
+double residentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * 4096.0 / (1024.0 * 1024.0) : 0;
 }
 
 double percentile(std::vector<double> values, double p)
@@ -162,19 +153,26 @@ int main(int argc, char **argv)
         std::printf("No full database at %s: nothing measured.\n", qPrintable(path));
         return 0;
     }
-    if (sqlite3_open_v2(path.toUtf8().constData(), &engine, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return 1;
+    const double before = residentMegabytes();
+    const auto buildStart = std::chrono::steady_clock::now();
+    const std::clock_t buildCpuStart = std::clock();
+    const std::shared_ptr<const CodeIndex> index = CurrentCodeIndex();
+    const std::chrono::duration<double, std::milli> buildTime = std::chrono::steady_clock::now() - buildStart;
+    const double buildCpu = double(std::clock() - buildCpuStart) * 1000.0 / CLOCKS_PER_SEC;
+    std::printf("Code index: %d rows, built in %.0f ms (%.0f ms of processor time), %.1f MB held, resident memory "
+                "%.1f -> %.1f MB\n",
+                index->rowCount(), buildTime.count(), buildCpu, double(index->memoryUse()) / (1024.0 * 1024.0),
+                before, residentMegabytes());
 
     const std::vector<Kind> all = kinds();
     std::vector<std::string> order;
     for (const Kind &kind : all) {
-        QSqlQuery ADOQuery2;
-        const SearchStatement statement = ComposeSearch(kind.criteria, ADOQuery2);
+        const SearchStatement statement = ComposeSearch(kind.criteria);
         for (const bool everyRow : {false, true}) {
             const std::string scope = everyRow ? "every row" : "first screen";
             const std::string base = kind.name + " / " + scope;
             order.push_back(base);
-            const int iterations = everyRow ? 10 : 30;
+            const int iterations = everyRow ? 20 : 40;
             benchmark::RegisterBenchmark(("search " + base).c_str(), ours, kind.criteria, everyRow, "ours " + base)
                 ->Iterations(iterations)
                 ->UseManualTime()
@@ -190,7 +188,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\n%-48s %9s %9s %9s %9s %7s\n", "kind", "p50 ms", "p95 ms", "eng p50", "eng p95", "ratio");
+    std::printf("\n%-48s %9s %9s %9s %9s %7s\n", "kind", "idx p50", "idx p95", "eng p50", "eng p95", "ratio");
     for (const std::string &base : order) {
         const auto &mine = samples["ours " + base];
         const auto &theirs = samples["engine " + base];
@@ -201,7 +199,6 @@ int main(int argc, char **argv)
         std::printf("%-48s %9.2f %9.2f %9.2f %9.2f %7.2f\n", base.c_str(), p50, percentile(mine, 0.95), e50,
                     percentile(theirs, 0.95), e50 > 0 ? p50 / e50 : 0.0);
     }
-    sqlite3_close(engine);
     CloseCodeDatabase();
     return 0;
 }

@@ -190,19 +190,10 @@ void TestResultGrid::scrollBarEndShowsTheLastRows()
     search("    ");
     QScrollBar *bar = form.DBGrid1->verticalScrollBar();
 
-    // Scrolled to the end of the rows read so far, as the wheel and the keys
-    // scroll, a grid that reads its rows in parts reads one part more only.
-    if (form.ADOQuery1->canFetchMore()) {
-        bar->setValue(bar->maximum());
-        QVERIFY(form.ADOQuery1->canFetchMore());
-        QCoreApplication::processEvents(); // the grid lays the new rows out
-    }
-
     // The thumb dragged to the bottom shows the last rows of all.
     bar->setSliderDown(true);
     bar->setValue(bar->maximum());
     bar->setSliderDown(false);
-    QVERIFY(!form.ADOQuery1->canFetchMore());
     const int rows = form.ADOQuery1->rowCount();
     QCOMPARE(bar->value(), bar->maximum());
     QCOMPARE(form.DBGrid1->rowAt(form.DBGrid1->viewport()->height() - 2), rows - 1);

@@ -1,11 +1,10 @@
 #include "db/codedatabase.h"
 #include "search/codelists.h"
 #include "search/searchstatement.h"
+#include "tests/search/differentialsearch.h"
 #include "tests/search/searchfixture.h"
 #include "tests/support/testsupport.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -47,21 +46,22 @@ struct SearchRun {
     QStringList codes;
 };
 
-// Composes and runs a search as the window does; a failing statement fails
-// the test through the error it raises.
+// Composes and runs a search as the window does, and checks that the
+// engine gives the same rows for the statement.
 SearchRun search(const SearchCriteria &c)
 {
-    QSqlQuery ADOQuery2;
-    const SearchStatement statement = ComposeSearch(c, ADOQuery2);
+    const SearchStatement statement = ComposeSearch(c);
     SearchRun run;
     if (statement.isEmpty())
         return run;
     if (statement.text().count(u'?') != statement.values.size())
         qFatal("placeholders and values differ: %s", qPrintable(statement.text()));
-    QSqlQuery result = ExecuteSearch(statement);
+    const QStringList rows = IndexRows(statement);
+    if (rows != EngineRows(statement))
+        qFatal("the index and the engine differ: %s", qPrintable(statement.text()));
     run.ran = true;
-    while (result.next())
-        run.codes << result.value(0).toString();
+    for (const QString &row : rows)
+        run.codes << row.section(u'\t', 0, 0);
     return run;
 }
 
@@ -78,8 +78,6 @@ private slots:
     void keepsTheStatementShape();
     void expandsMappedCodes_data();
     void expandsMappedCodes();
-    void writesMappedCodesAsJson_data();
-    void writesMappedCodesAsJson();
     void takesAnyTypedText_data();
     void takesAnyTypedText();
 };
@@ -177,11 +175,9 @@ void TestSearchStatement::runsNothingWithoutACriterion()
 
 void TestSearchStatement::keepsTheStatementShape()
 {
-    QSqlQuery ADOQuery2;
     const SearchStatement statement =
         ComposeSearch(criteria({{"Edit2", "A00.1"}, {"Edit3", "左 手"}, {"RadioGroup2", 1}, {"RadioGroup7", 1},
-                                {"RadioGroup1", 1}}),
-                      ADOQuery2);
+                                {"RadioGroup1", 1}}));
     QCOMPARE(statement.lines.first(), SearchFirstLine);
     QCOMPARE(statement.lines.last(), QStringLiteral("ORDER BY ICD10_NO"));
     QVERIFY(statement.lines.at(statement.lines.size() - 2) != QStringLiteral("AND"));
@@ -198,47 +194,29 @@ void TestSearchStatement::keepsTheStatementShape()
 
 void TestSearchStatement::expandsMappedCodes_data()
 {
-    QTest::addColumn<QStringList>("mapped");
+    QTest::addColumn<QString>("mapped");
     QTest::addColumn<QStringList>("codes");
-    QTest::newRow("A") << QStringList{"S52501A"} << radiusABS;
-    QTest::newRow("B") << QStringList{"S52501B"} << radiusABS;
-    QTest::newRow("lower-case letter") << QStringList{"s52501b"} << QStringList{"s52501A", "s52501D", "s52501S"};
-    QTest::newRow("digit") << QStringList{"I600000"} << QStringList{"I600000"};
-    QTest::newRow("shorter, dotted") << QStringList{"E11.9"} << QStringList{"E119"};
-    QTest::newRow("order and duplicates kept") << QStringList{"E119", "S52501D", "E119"}
-                                               << QStringList{"E119", "S52501A", "S52501D", "S52501S", "E119"};
-}
-
-void TestSearchStatement::expandsMappedCodes()
-{
-    QFETCH(QStringList, mapped);
-    QFETCH(QStringList, codes);
-    QCOMPARE(MappedCodeList(mapped), codes);
-}
-
-void TestSearchStatement::writesMappedCodesAsJson_data()
-{
-    expandsMappedCodes_data();
-    QTest::newRow("padded") << QStringList{" S52501B\t"} << radiusABS;
-    QTest::newRow("quote, backslash, control") << QStringList{"A\x01\"B\\C"} << QStringList{"A\x01\"B\\C"};
-    QTest::newRow("seven characters, not ASCII") << QStringList{QString::fromUtf16(u"S5250骨B")}
+    QTest::newRow("A") << "S52501A" << radiusABS;
+    QTest::newRow("B") << "S52501B" << radiusABS;
+    QTest::newRow("lower-case letter") << "s52501b" << QStringList{"s52501A", "s52501D", "s52501S"};
+    QTest::newRow("digit") << "I600000" << QStringList{"I600000"};
+    QTest::newRow("shorter, dotted") << "E11.9" << QStringList{"E119"};
+    QTest::newRow("padded") << " S52501B\t" << radiusABS;
+    QTest::newRow("dotted, seven after the dot is gone") << "S52.501B" << radiusABS;
+    QTest::newRow("seven characters, not ASCII") << QString::fromUtf16(u"S5250骨B")
                                                  << QStringList{QString::fromUtf16(u"S5250骨A"),
                                                                 QString::fromUtf16(u"S5250骨D"),
                                                                 QString::fromUtf16(u"S5250骨S")};
 }
 
-void TestSearchStatement::writesMappedCodesAsJson()
+void TestSearchStatement::expandsMappedCodes()
 {
-    QFETCH(QStringList, mapped);
+    QFETCH(QString, mapped);
     QFETCH(QStringList, codes);
-    JsonCodeList list;
-    for (const QString &code : mapped)
-        list.addMapped(code.toUtf8());
-    QJsonParseError error;
-    const QJsonDocument json = QJsonDocument::fromJson(list.text().toUtf8(), &error);
-    QCOMPARE(error.error, QJsonParseError::NoError);
-    QCOMPARE(json.array().toVariantList(), QVariant(codes).toList());
-    QCOMPARE(MappedCodeList(mapped), codes);
+    QStringList found;
+    for (const QByteArray &code : MappedCodes(mapped.toUtf8()))
+        found << QString::fromUtf8(code);
+    QCOMPARE(found, codes);
 }
 
 void TestSearchStatement::takesAnyTypedText_data()

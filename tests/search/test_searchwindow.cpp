@@ -3,11 +3,14 @@
 #include "core/error.h"
 #include "gui/radiogroup.h"
 #include "db/codedatabase.h"
+#include "search/resultstatus.h"
+#include "search/searchfollower.h"
 #include "search/searchresultmodel.h"
 #include "search/tform5.h"
 #include "tests/search/searchfixture.h"
 #include "tests/support/testsupport.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -50,7 +53,8 @@ private slots:
     void cleanup();
     void enterRunsOneSearch_data();
     void enterRunsOneSearch();
-    void typingOrChoosingRunsNothing();
+    void typingOrChoosingRunsTheSearchAfterAPause();
+    void showsTheCountOrWhatFoundNothing();
     void searchPictureRunsTheSearch();
     void footerFollowsTheCurrentRow();
     void reopeningKeepsEverything();
@@ -112,26 +116,64 @@ void TestSearchWindow::enterRunsOneSearch()
         QCOMPARE(passedOn.returns, 1);
 }
 
-void TestSearchWindow::typingOrChoosingRunsNothing()
+void TestSearchWindow::typingOrChoosingRunsTheSearchAfterAPause()
 {
     TForm5 &form = *m_form;
-    form.Edit2->setText("A00");
-    form.Button1Click();
-    QCOMPARE(form.ADOQuery1->rowCount(), 4);
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *follower = form.findChild<SearchFollower *>();
+    QVERIFY(follower);
     QSignalSpy resets(form.ADOQuery1, &QAbstractItemModel::modelReset);
 
-    QTest::keyClicks(form.Edit2, "1");
-    QTest::keyClicks(form.Edit3, "ab");
-    QTest::mouseClick(form.RadioGroup1->buttons().at(1), Qt::LeftButton);
-    QTest::keyClick(form.RadioGroup4->buttons().first(), Qt::Key_Right);
-    QCOMPARE(form.RadioGroup1->itemIndex(), 1);
-    QCOMPARE(resets.count(), 0);
-    QCOMPARE(form.ADOQuery1->rowCount(), 4);
-    QCOMPARE(form.DBText1->text(), "A00");
-
-    QTest::keyClick(form.Edit2, Qt::Key_Enter); // the keypad's Enter
+    form.Edit2->setFocus();
+    QTest::keyClicks(form.Edit2, "A0");
+    QTest::keyClick(form.Edit2, Qt::Key_Left);
+    QCOMPARE(resets.count(), 0); // not while typing
+    QVERIFY(follower->isWaiting());
+    QTRY_COMPARE(form.ADOQuery1->rowCount(), 4);
     QCOMPARE(resets.count(), 2);
-    QCOMPARE(form.ADOQuery1->rowCount(), 0); // A001 with "ab" is no male code
+    // The field keeps the focus and the cursor where it was.
+    QCOMPARE(QApplication::focusWidget(), form.Edit2);
+    QCOMPARE(form.Edit2->cursorPosition(), 1);
+
+    QTest::mouseClick(form.RadioGroup6->buttons().at(1), Qt::LeftButton);
+    QTRY_COMPARE(form.ADOQuery1->rowCount(), 2); // A000, A0019
+
+    // Enter runs at once and the pending search is dropped.
+    QTest::keyClick(form.Edit2, Qt::Key_End);
+    QTest::keyClicks(form.Edit2, "01");
+    QVERIFY(follower->isWaiting());
+    QTest::keyClick(form.Edit2, Qt::Key_Return);
+    QVERIFY(!follower->isWaiting());
+    QCOMPARE(form.ADOQuery1->rowCount(), 1); // A0019
+}
+
+void TestSearchWindow::showsTheCountOrWhatFoundNothing()
+{
+    TForm5 &form = *m_form;
+    const QString title = form.windowTitle();
+    form.Edit2->setText("   ");
+    form.Button1Click();
+    QCOMPARE(form.windowTitle(), title + QStringLiteral("　共 1,032 筆"));
+    auto *status = form.findChild<ResultStatus *>();
+    QVERIFY(status && status->message()->isHidden());
+
+    form.Edit3->setText("沒有這個詞");
+    form.RadioGroup1->setItemIndex(1);
+    form.Button1Click();
+    QCOMPARE(form.windowTitle(), title + QStringLiteral("　共 0 筆"));
+    QVERIFY(status->message()->isVisible());
+    const QString message = status->message()->text();
+    QVERIFY2(message.contains(QStringLiteral("「ICD10碼 (空白)」")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("「ICD10中文名稱 沒有這個詞」")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("「性別專用 男」")), qPrintable(message));
+
+    form.Edit2->clear();
+    form.Edit3->clear();
+    form.RadioGroup1->setItemIndex(0);
+    form.Button1Click(); // no criterion: no count, no message
+    QCOMPARE(form.windowTitle(), title);
+    QVERIFY(status->message()->isHidden());
 }
 
 void TestSearchWindow::searchPictureRunsTheSearch()
@@ -216,19 +258,15 @@ void TestSearchWindow::allCodesShowAtOnce()
     TForm5 &form = *m_form;
     form.Edit2->setText("    ");
     QTest::keyClick(form.Edit2, Qt::Key_Return);
-    QVERIFY(form.ADOQuery1->rowCount() > 0);
-    QVERIFY(form.ADOQuery1->rowCount() < 1032); // the rest comes as the grid scrolls
-    QVERIFY(form.ADOQuery1->canFetchMore());
+    QCOMPARE(form.ADOQuery1->rowCount(), 1032); // Ctrl+End reaches the last code
     QCOMPARE(form.DBText1->text(), "A00");
-    form.DBGrid1->scrollToBottom();
-    while (form.ADOQuery1->canFetchMore())
-        form.ADOQuery1->fetchMore();
-    QCOMPARE(form.ADOQuery1->rowCount(), 1032);
+    form.DBGrid1->setCurrentIndex(form.ADOQuery1->index(1031, 0));
+    QCOMPARE(form.DBText1->text(), "Z125");
 }
 
 void TestSearchWindow::failingStatementLeavesTheGridEmpty()
 {
-    // A code table whose Chinese name fails for one code, when read.
+    // A code table that fails to be read, for one code.
     m_form.reset();
     QVERIFY(OpenFixtureDatabase(R"sql(
 DROP TABLE ICD10;
@@ -239,10 +277,10 @@ CREATE VIEW ICD10 AS SELECT ICD10_NO, CASE WHEN ICD10_NO = 'Z99' THEN json('{') 
 )sql"));
     m_form = std::make_unique<TForm5>();
     TForm5 &form = *m_form;
+    CapturedMessages messages;
+    QTest::qWait(20); // the index is built after the window, and fails quietly
+    QVERIFY(messages.messages.isEmpty());
     form.Edit2->setText("A");
-    form.Button1Click();
-    QCOMPARE(form.DBText1->text(), "A00");
-    form.Edit2->setText("Z");
     QVERIFY_THROWS_EXCEPTION(icd::Error, form.Button1Click());
     QVERIFY(!form.ADOQuery1->isOpen());
     QCOMPARE(form.ADOQuery1->rowCount(), 0);

@@ -1,5 +1,7 @@
 #include "db/codedatabase.h"
+#include "search/searchresultmodel.h"
 #include "search/searchstatement.h"
+#include "tests/support/enginereference.h"
 #include "tests/support/testsupport.h"
 
 #include <QFile>
@@ -22,13 +24,16 @@ QVariant single(const QString &sql)
     return query.value(0);
 }
 
-QStringList rowsOf(QSqlQuery &query)
+// The rows the program finds, as the search window shows them.
+QStringList rowsOf(const SearchStatement &statement)
 {
+    SearchResultModel model;
+    model.open(statement);
     QStringList rows;
-    while (query.next()) {
+    for (int row = 0; row < model.rowCount(); ++row) {
         QStringList values;
-        for (int i = 0; i < query.record().count(); ++i)
-            values << query.value(i).toString();
+        for (int column = 0; column < model.columnCount(); ++column)
+            values << model.data(model.index(row, column)).toString();
         rows << values.join(u'\x1f');
     }
     return rows;
@@ -38,9 +43,13 @@ QStringList rowsOf(QSqlQuery &query)
 // shell that takes no bound values.
 QString inlined(const SearchStatement &statement)
 {
+    QString error;
+    const QVariantList values = EngineValues(statement, error);
+    if (!error.isEmpty())
+        return error;
     QString text = statement.text();
     qsizetype at = 0;
-    for (const QVariant &value : statement.values) {
+    for (const QVariant &value : values) {
         at = text.indexOf(u'?', at);
         QString literal = value.toString();
         literal.replace(u'\'', QStringLiteral("''"));
@@ -92,6 +101,9 @@ void TestFullBuild::holdsTheWholeTable()
                  qPrintable(QStringLiteral("no code of length %1").arg(length)));
     QCOMPARE(single("SELECT COUNT(*) FROM ICD10 WHERE ICD10_CNAME IS NULL OR ICD10_CNAME = ''").toInt(), 0);
     QCOMPARE(single("SELECT COUNT(*) FROM ICD10 WHERE ICD10_FLAG NOT IN ('Y', 'N')").toInt(), 0);
+    // The published names hold compatibility ideographs; the tool stores them folded.
+    QCOMPARE(single(QStringLiteral("SELECT COUNT(*) FROM ICD10 WHERE ICD10_CNAME GLOB '*[\uF900-\uFAFF]*'")).toInt(), 0);
+    QVERIFY(single(QStringLiteral("SELECT COUNT(*) FROM ICD10 WHERE ICD10_CNAME LIKE '%類%'")).toInt() > 896);
     QCOMPARE(single("SELECT COUNT(*) FROM ICD10 WHERE ICD10_NO LIKE '%.%'").toInt(), 0);
     QCOMPARE(single("SELECT COUNT(*) FROM ICD9 WHERE LENGTH(ICD9_NO) > 3 AND SUBSTR(ICD9_NO, 4, 1) <> '.'").toInt(), 0);
     QCOMPARE(CodeDatabaseEdition(), QStringLiteral("2023年中文版"));
@@ -112,11 +124,9 @@ void TestFullBuild::icd9CodeSearchFindsTheMappingOfAnECode()
 
     SearchCriteria criteria;
     criteria.Edit1 = QStringLiteral("E888");
-    QSqlQuery lookup(CodeDatabase());
-    QSqlQuery result = ExecuteSearch(ComposeSearch(criteria, lookup));
     QSet<QString> found;
-    while (result.next())
-        found.insert(result.value(0).toString());
+    for (const QString &row : rowsOf(ComposeSearch(criteria)))
+        found.insert(row.section(u'\x1f', 0, 0));
     for (const QString &target : targets)
         QVERIFY2(found.contains(target), qPrintable(target));
 }
@@ -148,10 +158,8 @@ void TestFullBuild::searchesGiveWhatTheShellGives()
     if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
         QSKIP("the sqlite3 shell is not installed");
     QFETCH(SearchCriteria, criteria);
-    QSqlQuery lookup(CodeDatabase());
-    const SearchStatement statement = ComposeSearch(criteria, lookup);
-    QSqlQuery result = ExecuteSearch(statement);
-    const QStringList program = rowsOf(result);
+    const SearchStatement statement = ComposeSearch(criteria);
+    const QStringList program = rowsOf(statement);
     QVERIFY(!program.isEmpty());
     QCOMPARE(program, shellRows(FullDatabasePath(), inlined(statement)));
 }

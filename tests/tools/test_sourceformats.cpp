@@ -228,7 +228,7 @@ void TestSourceFormats::readsOurTabSeparatedFiles()
     const QString icd9 = m_dir.filePath("icd9.tsv");
     writeBytes(icd9, QStringLiteral("code\tname_en\tname_zh\n"
                                     "001.0\tCholera due to Vibrio cholerae\t霍亂弧菌所致的霍亂\n"
-                                    "E800.0\tRailway accident involving collision\t火車碰撞事故\n"
+                                    "E800.0\tRailway accident involving collision\t火車碰撞事故，\uF967詳\n"
                                     "v58.89\tOther specified aftercare\t其他特定之術後照護\n")
                          .toUtf8());
     const QString map = m_dir.filePath("map.tsv");
@@ -237,8 +237,11 @@ void TestSourceFormats::readsOurTabSeparatedFiles()
     const ImportReport report = BuildCodeDatabase(
         {out, {{BuildInput::Kind::Icd9, icd9}, {BuildInput::Kind::Mapping, map}}, {}}, {});
     QCOMPARE(report.codesNormalised, 4);
+    QCOMPARE(report.namesFolded, 1); // U+F967 stored as the 不 a keyboard types
+    QVERIFY(report.text().contains("Names whose look-alike characters were folded to NFC: 1"));
     QCOMPARE(DatabaseOpenError(out), QString());
     QCOMPARE(tableRows("SELECT ICD9_NO FROM ICD9 ORDER BY ICD9_NO"), (QStringList{"001.0", "E80.00", "V58.89"}));
+    QCOMPARE(tableRows("SELECT ICD9_NAME2 FROM ICD9 WHERE ICD9_NO = 'E80.00'"), QStringList{"火車碰撞事故，不詳"});
     QCOMPARE(tableRows("SELECT ICD9_NO, ICD10_NO FROM CM"),
              (QStringList{"001.0|A000", "E80.00|V8101XA", "V58.89|T8853XD"}));
 }

@@ -1,0 +1,31 @@
+#include "db/textfold.h"
+
+QString FoldText(const QString &text)
+{
+    return text.normalized(QString::NormalizationForm_C);
+}
+
+QByteArray FoldUtf8(QByteArrayView utf8)
+{
+    for (const char c : utf8) {
+        if (uchar(c) >= 0x80)
+            return FoldText(QString::fromUtf8(utf8)).toUtf8();
+    }
+    return utf8.toByteArray();
+}
+
+bool HoldsCompatibilityIdeographs(QByteArrayView utf8)
+{
+    const auto *bytes = reinterpret_cast<const uchar *>(utf8.data());
+    const qsizetype size = utf8.size();
+    for (qsizetype i = 0; i + 2 < size; ++i) {
+        // U+F900..U+FAFF: EF A4 80 .. EF AB BF
+        if (bytes[i] == 0xEF && bytes[i + 1] >= 0xA4 && bytes[i + 1] <= 0xAB)
+            return true;
+        // U+2F800..U+2FA1F: F0 AF A0 80 .. F0 AF A8 9F
+        if (bytes[i] == 0xF0 && i + 3 < size && bytes[i + 1] == 0xAF
+            && ((bytes[i + 2] >= 0xA0 && bytes[i + 2] <= 0xA7) || (bytes[i + 2] == 0xA8 && bytes[i + 3] <= 0x9F)))
+            return true;
+    }
+    return false;
+}

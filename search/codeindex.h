@@ -1,0 +1,93 @@
+#pragma once
+
+#include "search/searchconditions.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The code tables of the open database held in memory, to answer the
+// search without the engine: the ICD10 rows in the engine's order of
+// ICD10_NO, a posting list of the characters (and the three-byte runs of
+// English text) in their names, and the mapping rows by ICD-9 code. It
+// gives exactly the rows, and in the order, that the engine gives for the
+// composed statement on a database whose names are folded; the names of a
+// file that still holds compatibility ideographs are folded as they are
+// read. Built once per open database; read-only after that.
+struct PreparedTest;
+
+class CodeIndex final {
+public:
+    // Reads the tables of the shared connection. Raises a icd::Error
+    // with the engine's message when they cannot be read.
+    static std::shared_ptr<const CodeIndex> build();
+    ~CodeIndex();
+
+    int rowCount() const;
+    // Column 0 to 2 of a row: code, Chinese name, English name, as UTF-8.
+    QByteArrayView cell(int row, int column) const;
+
+    // The rows, in order, for which every condition holds.
+    std::vector<quint32> rows(const std::vector<SearchCondition> &conditions) const;
+
+    // The rows mapped from the mapping rows whose ICD-9 code is LIKE the
+    // pattern; nothing when no mapping row is.
+    std::optional<RowBits> mappedFromCode(const QByteArray &pattern) const;
+    // The rows mapped from the ICD-9 codes whose English name passes the
+    // one clause or whose Chinese name passes the other; nothing when no
+    // mapping row has such a code.
+    std::optional<RowBits> mappedFromNames(const SearchClause &english, const SearchClause &chinese) const;
+
+    // Bytes held, for the benchmark's report.
+    std::size_t memoryUse() const;
+
+    struct Texts;
+    struct Postings;
+
+private:
+    CodeIndex();
+    // The rows whose code equals code, or begins with it, in the engine's
+    // NOCASE comparison.
+    std::pair<qsizetype, qsizetype> codeRange(QByteArrayView code, bool prefix) const;
+    bool clauseHolds(const Texts &texts, const std::vector<PreparedTest> &clause, qsizetype row) const;
+    // The rows a test can hold for, found without checking each row, and
+    // whether they are exactly those; nothing when the test cannot narrow
+    // them.
+    struct Narrowing {
+        RowBits rows;
+        bool exact;
+    };
+    std::optional<Narrowing> narrowing(const PreparedTest &test) const;
+    RowBits targetsOf(const std::vector<qsizetype> &mappingRows) const;
+
+    // ICD10 in the engine's order of ICD10_NO: code, Chinese name, English
+    // name, flag.
+    std::unique_ptr<Texts> m_table;
+    qsizetype m_firstCode = 0; // rows before it have a NULL code
+    std::vector<quint32> m_malformedRows;
+    std::vector<std::pair<QByteArray, RowBits>> m_flags; // the rows of each flag value
+    std::unique_ptr<Postings> m_chinese;
+    std::unique_ptr<Postings> m_english;
+    // ICD9: code, English name, Chinese name; the runs of the names.
+    std::unique_ptr<Texts> m_icd9;
+    std::unique_ptr<Postings> m_icd9English;
+    std::unique_ptr<Postings> m_icd9Chinese;
+    // CM in the engine's order of ICD9_NO: ICD-9 code, ICD-10 code; and
+    // the ICD10 rows each mapping row stands for.
+    std::unique_ptr<Texts> m_mapping;
+    std::vector<quint32> m_targetEnds;
+    std::vector<quint32> m_targets;
+    std::optional<RowBits> m_everyTarget; // of every mapping row with a code; none without one
+};
+
+// The code index of the open database, built on first need and rebuilt
+// when another database opens. A search that comes before it is ready
+// waits for it here.
+std::shared_ptr<const CodeIndex> CurrentCodeIndex();
+
+// Builds the code index of the open database now, off the user's path; a
+// failure is left for the search that needs the index to report.
+void PrepareCodeIndex();

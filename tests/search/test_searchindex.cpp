@@ -1,0 +1,156 @@
+// The code index against the engine: random criteria on the sample
+// database, and the folding of look-alike characters.
+
+#include "db/codedatabase.h"
+#include "search/codeindex.h"
+#include "search/likematch.h"
+#include "tests/search/differentialsearch.h"
+#include "tests/support/testsupport.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+const QString compatibilityLei = QString(QChar(0xF9D0)); // 類 as published
+const QString typedLei = QStringLiteral("類");           // U+985E, as a keyboard types it
+
+QStringList codesFound(const SearchCriteria &criteria)
+{
+    QStringList codes;
+    for (const QString &row : IndexRows(ComposeSearch(criteria)))
+        codes << row.section(u'\t', 0, 0);
+    return codes;
+}
+
+} // namespace
+
+class TestSearchIndex final : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void matchesTheEngineOnTheSample();
+    void matchesTheEngineOnEdgeCases_data();
+    void matchesTheEngineOnEdgeCases();
+    void likeMatchesTheEngine_data();
+    void likeMatchesTheEngine();
+    void typedCharacterFindsItsLookAlike_data();
+    void typedCharacterFindsItsLookAlike();
+};
+
+void TestSearchIndex::cleanup()
+{
+    CloseCodeDatabase();
+}
+
+void TestSearchIndex::matchesTheEngineOnTheSample()
+{
+    QCOMPARE(DatabaseOpenError(SampleDatabasePath()), QString());
+    CompareWithTheEngine(10000, 20261214);
+}
+
+void TestSearchIndex::matchesTheEngineOnEdgeCases_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("text");
+    for (const char *field : {"Edit2", "Edit3", "Edit4", "Edit1", "Edit5"}) {
+        for (const char *text : {"a", "A", "_", "%", "", " ", "a%b", "%a_", "z", "[", "Z.", "'", "ab c", "x_y"})
+            QTest::addRow("%s «%s»", field, text) << field << text;
+    }
+}
+
+// Rows the engine treats in its own ways: NULL and empty names, letters
+// on either side of the ASCII case fold, trailing spaces, a NUL inside a
+// name, malformed text, codes that differ only in case.
+void TestSearchIndex::matchesTheEngineOnEdgeCases()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, text);
+    QVERIFY(OpenFixtureDatabase(R"sql(
+INSERT INTO ICD10 VALUES ('A1', NULL, NULL, NULL), ('a1', '', '', 'y'), ('A1 ', 'ab ', 'AB c', 'Y');
+INSERT INTO ICD10 VALUES ('Z9', 'x' || char(0) || 'yz', 'a' || char(0) || 'b', 'N'), ('Z.1', 'Zz', 'z', 'Y');
+INSERT INTO ICD10 VALUES ('[1', '_', '%', 'Y'), ('B1', CAST(x'61ff62' AS TEXT), CAST(x'c3a9' AS TEXT), 'Y');
+INSERT INTO ICD10 VALUES ('b10', 'ÀB', 'àb', 'Y'), ('B100', 'a''b', 'x_y', 'Y'), ('Z', 'a%b', 'xy', 'Y');
+INSERT INTO ICD9 VALUES ('a1', 'ab', NULL), ('Z.1', NULL, 'x_y'), ('B', 'a', 'b');
+INSERT INTO CM VALUES ('A1', 'a1'), ('a1', 'Z.1'), ('Z.1', 'b1000000'), ('B', 'B100');
+)sql"));
+    SearchCriteria c;
+    const QString edits[] = {"Edit2", "Edit3", "Edit4", "Edit1", "Edit5"};
+    QString *fields[] = {&c.Edit2, &c.Edit3, &c.Edit4, &c.Edit1, &c.Edit5};
+    for (int i = 0; i < 5; ++i) {
+        if (edits[i] == field)
+            *fields[i] = text;
+    }
+    for (int group = 0; group < 3; ++group) {
+        c.RadioGroup6 = group == 1;
+        c.RadioGroup1 = group == 2 ? 1 : 0;
+        const SearchStatement statement = ComposeSearch(c);
+        if (!statement.isEmpty())
+            QCOMPARE(IndexRows(statement), EngineRows(statement));
+    }
+}
+
+void TestSearchIndex::likeMatchesTheEngine_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("matches");
+    QTest::newRow("case, ASCII") << "%FRAC%" << "Fracture" << true;
+    QTest::newRow("case, beyond ASCII") << "%à%" << "À" << false;
+    QTest::newRow("one character, Chinese") << "_折" << "骨折" << true;
+    QTest::newRow("one character, not two") << "_折" << "股骨折" << false;
+    QTest::newRow("one character each") << "__" << "骨折" << true;
+    QTest::newRow("trailing space counts") << "ab" << "ab " << false;
+    QTest::newRow("underscore after percent") << "%_b" << "b" << false;
+    QTest::newRow("end anchored") << "%照護" << "初期照護之後" << false;
+    QTest::newRow("empty pattern") << "" << "" << true;
+    QTest::newRow("bracket is plain") << "[a]%" << "[a]b" << true;
+}
+
+void TestSearchIndex::likeMatchesTheEngine()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QString, text);
+    QFETCH(bool, matches);
+    QCOMPARE(EngineLike(pattern.toUtf8(), text.toUtf8()), matches);
+    QCOMPARE(LikeMatcher(pattern.toUtf8()).matches(text.toUtf8()), matches);
+}
+
+void TestSearchIndex::typedCharacterFindsItsLookAlike_data()
+{
+    QTest::addColumn<bool>("toolBuilt");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("tool-built, typed") << true << typedLei;
+    QTest::newRow("tool-built, look-alike typed") << true << compatibilityLei;
+    QTest::newRow("kept look-alike, typed") << false << typedLei;
+    QTest::newRow("kept look-alike, look-alike typed") << false << compatibilityLei;
+}
+
+void TestSearchIndex::typedCharacterFindsItsLookAlike()
+{
+    QFETCH(bool, toolBuilt);
+    QFETCH(QString, typed);
+    if (toolBuilt) {
+        QCOMPARE(DatabaseOpenError(SampleDatabasePath()), QString());
+    } else {
+        QVERIFY(OpenFixtureDatabase(QStringLiteral("INSERT INTO ICD10 VALUES ('C7A0', '惡性%1癌腫瘤', 'Malignant "
+                                                   "carcinoid tumors', 'N'), ('Q99', '人%1', 'x', 'Y');")
+                                        .arg(compatibilityLei)
+                                        .toUtf8()));
+        QSqlQuery stored(CodeDatabase());
+        QVERIFY(stored.exec("SELECT COUNT(*) FROM ICD10 WHERE instr(ICD10_CNAME, char(63952)) > 0") && stored.next());
+        QCOMPARE(stored.value(0).toInt(), 2); // the file still holds U+F9D0
+    }
+    SearchCriteria c;
+    c.Edit3 = typed + QStringLiteral("癌");
+    const QStringList codes = codesFound(c);
+    QVERIFY2(codes.contains("C7A0"), qPrintable(codes.join(u',')));
+    // Shown as found: the name in the grid holds the typed character.
+    SearchResultModel model;
+    model.open(ComposeSearch(c));
+    QVERIFY(model.rowCount() > 0);
+    QVERIFY(model.text(0, QStringLiteral("ICD10_CNAME")).contains(typedLei));
+}
+
+QTEST_GUILESS_MAIN(TestSearchIndex)
+#include "test_searchindex.moc"

@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "core/codetext.h"
 #include "db/rowreader.h"
+#include "gui/deferredmessage.h"
 #include "search/searchstatement.h"
 
 namespace {
@@ -34,8 +35,6 @@ void SearchResultModel::open(const SearchStatement &statement)
 {
     auto reader = std::make_unique<RowReader>(statement.text(), statement.values);
     Batch first = read(*reader);
-    if (!reader->error().isEmpty() && first.rows() == 0)
-        icd::RaiseError(reader->error());
     QStringList fields;
     for (int column = 0; column < reader->columnCount(); ++column)
         fields << reader->columnName(column);
@@ -138,9 +137,15 @@ void SearchResultModel::fetchMore(const QModelIndex &parent)
 {
     if (!canFetchMore(parent))
         return;
-    // A row that fails to read ends the rows, as no message can be shown
-    // while the grid scrolls.
-    Batch batch = read(*m_reader);
+    // A row that fails to read ends the rows; its message waits until the
+    // grid has stopped asking for rows.
+    Batch batch;
+    try {
+        batch = read(*m_reader);
+    } catch (const icd::Error &error) {
+        ShowMessageSoon(error.message());
+        return;
+    }
     const int more = batch.rows();
     if (more == 0)
         return;

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "db/codedatabase.h"
+#include "db/enginefailure.h"
 #include "core/codetext.h"
 #include "db/rowreader.h"
 #include "search/codelists.h"
@@ -131,6 +132,13 @@ QString itemText(const QStringList &items, int index)
 
 } // namespace
 
+TooManySearchWords::TooManySearchWords(qsizetype words)
+    : icd::Error(QStringLiteral("每一欄最多可輸入 %1 個詞(以空白分開),這一欄有 %2 個。請減少詞數後再查詢。")
+                     .arg(SearchWordLimit)
+                     .arg(words))
+{
+}
+
 std::optional<SqlCondition> WordsCondition(const QString &field, const QString &text)
 {
     SqlCondition group;
@@ -144,6 +152,8 @@ std::optional<SqlCondition> WordsCondition(const QString &field, const QString &
     }
     if (parts.isEmpty())
         return std::nullopt;
+    if (parts.size() > SearchWordLimit)
+        throw TooManySearchWords(parts.size());
     group.text = u'(' + parts.join(QStringLiteral(" AND ")) + u')';
     return group;
 }
@@ -236,10 +246,10 @@ QSqlQuery ExecuteSearch(const SearchStatement &statement)
 {
     QSqlQuery query(CodeDatabase());
     if (!query.prepare(statement.text()))
-        icd::RaiseError(query.lastError().text());
+        RaiseEngineFailure(query.lastError());
     for (const QVariant &value : statement.values)
         query.addBindValue(value);
     if (!query.exec())
-        icd::RaiseError(query.lastError().text());
+        RaiseEngineFailure(query.lastError());
     return query;
 }

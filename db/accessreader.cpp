@@ -2,7 +2,6 @@
 
 #include "core/codetables.h"
 #include "core/error.h"
-#include "db/enginehandle.h"
 
 #include <QFile>
 #include <QVariant>
@@ -178,7 +177,7 @@ QString MissingCodeTables(const AccessFile &file)
     return {};
 }
 
-void LoadAccessCodeTables(const QString &path, QSqlDatabase &db)
+void CopyAccessCodeTables(const QString &path, sqlite3 *sqlite)
 {
     AccessFile file(path);
     if (!file.isOpen())
@@ -186,10 +185,6 @@ void LoadAccessCodeTables(const QString &path, QSqlDatabase &db)
     const QString missing = MissingCodeTables(file);
     if (!missing.isEmpty())
         icd::RaiseError(missing);
-
-    sqlite3 *sqlite = EngineHandle(db);
-    if (!sqlite)
-        icd::RaiseError(QStringLiteral("內部錯誤:不是 SQLite 連線"));
 
     QString failure;
     sqlite3_exec(sqlite, "BEGIN", nullptr, nullptr, nullptr);

@@ -26,7 +26,7 @@ QString ImportReport::text() const
                             "ICD-9 codes not in ICD9: %5)")
                  .arg(mappingRows)
                  .arg(mappingRowsWithoutTarget)
-                 .arg(missingTargets.size())
+                 .arg(missingTargetCount)
                  .arg(examples)
                  .arg(mappingIcd9NotInIcd9);
     lines << QStringLiteral("Duplicates dropped: %1").arg(duplicatesDropped);
@@ -35,6 +35,10 @@ QString ImportReport::text() const
         lines << QStringLiteral("Rows marked deleted, left out: %1").arg(withdrawnRows);
     if (noMapRows > 0)
         lines << QStringLiteral("Mapping rows that map to nothing (NoDx), left out: %1").arg(noMapRows);
+    if (undecodableLines > 0)
+        lines << QStringLiteral("Lines with bytes their encoding has no character for: %1 (first at %2)")
+                     .arg(undecodableLines)
+                     .arg(undecodableExamples.join(QStringLiteral(", ")));
     return lines.join(u'\n');
 }
 

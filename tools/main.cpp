@@ -3,6 +3,7 @@
 
 #include "tools/databasebuild.h"
 #include "tools/databasewriter.h"
+#include "tools/outputpath.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,7 +16,7 @@ void usage()
 {
     std::fputs("usage:\n"
                "  icd9db build OUT.mdb [--icd10 FILE] [--icd9 FILE] [--map FILE] [--access FILE.mdb]\n"
-               "                       [--edition TEXT]\n"
+               "                       [--edition TEXT] [--force]\n"
                "  icd9db sql OUT.mdb SCRIPT.sql\n"
                "\n"
                "  --icd10   NHIA ICD-10-CM table (.xlsx, or .csv in UTF-8 or Big5) or our .tsv\n"
@@ -23,6 +24,7 @@ void usage()
                "  --map     CMS GEM (2018_I9gem.txt) or our .tsv\n"
                "  --access  an Access icd9.mdb with the tables ICD10, ICD9 and CM\n"
                "  --edition the ICD-10-CM edition shown in the program's caption, e.g. 2023年中文版\n"
+               "  --force   replace an output that is not a code database\n"
                "Each option may be repeated; the first file that gives a code decides its row.\n",
                stderr);
 }
@@ -41,6 +43,10 @@ int build(const QStringList &args)
     request.output = args[0];
     for (int i = 1; i < args.size(); ++i) {
         const QString &option = args[i];
+        if (option == u"--force") {
+            request.force = true;
+            continue;
+        }
         if (i + 1 >= args.size())
             return usage(), 2;
         const QString value = args[++i];
@@ -78,6 +84,7 @@ int fromSql(const QStringList &args)
     QFile script(args[1]);
     if (!script.open(QIODevice::ReadOnly))
         throw InputError{args[1], 0, QStringLiteral("cannot open the file: ") + script.errorString()};
+    CheckOutputPath(args[0], {args[1]}, false);
     DatabaseWriter writer(args[0]);
     writer.begin();
     writer.execute(script.readAll());

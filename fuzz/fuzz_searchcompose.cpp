@@ -30,6 +30,7 @@ void openSampleDatabase()
         qFatal("cannot read the sample data");
     const QString path = QDir::temp().filePath(
         QStringLiteral("icd-fuzz-sample-%1.mdb").arg(QCoreApplication::applicationPid()));
+    RemoveAtExit(path);
     DatabaseWriter writer(path);
     writer.begin();
     writer.execute(script.readAll());

@@ -12,6 +12,9 @@
 // path returned. suffix gives the name its ending (".csv", ".xlsx").
 QString WriteFuzzFile(const uint8_t *data, size_t size, const QString &suffix);
 
+// Removes the file when the process ends normally.
+void RemoveAtExit(const QString &path);
+
 // A Qt application object for the targets that need one (SQL drivers).
 void EnsureFuzzApplication();
 

@@ -3,6 +3,7 @@
 #include "gui/imagebutton.h"
 #include "core/error.h"
 #include "core/likepattern.h"
+#include "db/enginefailure.h"
 #include "outline/chapteroutline.h"
 #include "gui/picturetips.h"
 #include "chapters/codebar.h"
@@ -31,7 +32,7 @@ constexpr int longestLengthStep = 4;
 void execute(QSqlQuery &query)
 {
     if (!query.exec())
-        icd::RaiseError(query.lastError().text());
+        RaiseEngineFailure(query.lastError());
 }
 
 } // namespace
@@ -39,7 +40,7 @@ void execute(QSqlQuery &query)
 void PrepareRangeStatement(QSqlQuery &query, const QString &low, const QString &high, int length)
 {
     if (!query.prepare(rangeStatement))
-        icd::RaiseError(query.lastError().text());
+        RaiseEngineFailure(query.lastError());
     query.addBindValue(low);
     query.addBindValue(high);
     query.addBindValue(length);
@@ -48,7 +49,7 @@ void PrepareRangeStatement(QSqlQuery &query, const QString &low, const QString &
 void PreparePrefixStatement(QSqlQuery &query, const QString &prefix, int length)
 {
     if (!query.prepare(prefixStatement))
-        icd::RaiseError(query.lastError().text());
+        RaiseEngineFailure(query.lastError());
     query.addBindValue(icd::PrefixLikePattern(prefix));
     query.addBindValue(length);
 }
@@ -62,12 +63,12 @@ QList<ChildRow> QueryChildren(QSqlQuery &query, const QString &code, int limit)
         const QString low = code.left(3);
         PrepareRangeStatement(query, low, code.mid(4, 3), int(low.size()));
         execute(query);
-        row = query.next();
+        row = NextRow(query);
     } else {
         for (int k = 1; k <= longestLengthStep && !row; ++k) {
             PreparePrefixStatement(query, code, int(code.size()) + k);
             execute(query);
-            row = query.next();
+            row = NextRow(query);
         }
     }
     const QSqlRecord record = query.record();
@@ -79,7 +80,7 @@ QList<ChildRow> QueryChildren(QSqlQuery &query, const QString &code, int limit)
         rows << ChildRow{query.value(codeField).toString(), query.value(nameField).toString(),
                          query.value(flagField).toString()};
         // The row after the last one wanted is never read.
-        row = rows.size() < limit && query.next();
+        row = rows.size() < limit && NextRow(query);
     }
     return rows;
 }

@@ -15,6 +15,13 @@ enum class LegacyEncoding { Big5, Windows1252 };
 class TextDecoder final {
 public:
     TextDecoder(QByteArrayView bytes, LegacyEncoding legacy);
+    // The decision made elsewhere, for a file read in pieces.
+    TextDecoder(bool utf8, qsizetype textStart, LegacyEncoding legacy)
+        : m_start(textStart)
+        , m_utf8(utf8)
+        , m_legacy(legacy)
+    {
+    }
 
     // Bytes of the byte-order mark, where the text starts.
     qsizetype textStart() const { return m_start; }

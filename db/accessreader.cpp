@@ -193,7 +193,7 @@ void bindFolded(sqlite3_stmt *insert, int index, QByteArrayView text)
 
 } // namespace
 
-void LoadAccessCodeTables(const QString &path, QSqlDatabase &db)
+void CopyAccessCodeTables(const QString &path, sqlite3 *sqlite)
 {
     AccessFile file(path);
     if (!file.isOpen())
@@ -201,10 +201,6 @@ void LoadAccessCodeTables(const QString &path, QSqlDatabase &db)
     const QString missing = MissingCodeTables(file);
     if (!missing.isEmpty())
         icd::RaiseError(missing);
-
-    sqlite3 *sqlite = EngineHandle(db);
-    if (!sqlite)
-        icd::RaiseError(QStringLiteral("內部錯誤:不是 SQLite 連線"));
 
     QString failure;
     sqlite3_exec(sqlite, "BEGIN", nullptr, nullptr, nullptr);

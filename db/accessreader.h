@@ -56,7 +56,16 @@ private:
 // columns the program reads; empty when nothing.
 QString MissingCodeTables(const AccessFile &file);
 
+struct sqlite3;
+
 // Copies the code tables of an Access file (ICD10, ICD9, CM, and SOURCES
 // when present) into an open SQLite connection that already has the
 // program's schema. Throws icd::Error saying what is missing or wrong.
-void LoadAccessCodeTables(const QString &path, QSqlDatabase &db);
+// libmdb reads the file here, in this process: a damaged file can crash it
+// or make it loop for ever (see LoadAccessCodeTables).
+void CopyAccessCodeTables(const QString &path, sqlite3 *db);
+
+// CopyAccessCodeTables done in a child process, which gets timeLimitMs to
+// finish; the rows then come over into db. A child that crashes or runs out
+// of time is reported as a damaged file, and the program goes on.
+void LoadAccessCodeTables(const QString &path, QSqlDatabase &db, int timeLimitMs = 30000);

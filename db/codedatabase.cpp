@@ -1,14 +1,17 @@
 #include "db/codedatabase.h"
 
 #include "db/accessreader.h"
+#include "db/enginefailure.h"
 #include "core/codetables.h"
 #include "core/error.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QUrl>
 
 namespace {
 
@@ -20,13 +23,13 @@ quint64 generation = 0;
 void check(bool ok, const QSqlQuery &query)
 {
     if (!ok)
-        icd::RaiseError(query.lastError().text());
+        RaiseEngineFailure(query.lastError());
 }
 
 void check(bool ok, const QSqlDatabase &db)
 {
     if (!ok)
-        icd::RaiseError(db.lastError().text());
+        RaiseEngineFailure(db.lastError());
 }
 
 // Throws unless the connection holds every table and column the queries read.
@@ -59,8 +62,8 @@ void openConnection(const QString &path, bool access)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     if (!access) {
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        db.setDatabaseName(ImmutableFileUri(path));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
         check(db.open(), db);
     } else {
         // An Access file is copied once into memory; the program then reads
@@ -98,6 +101,13 @@ void open(const QString &path)
 }
 
 } // namespace
+
+QString ImmutableFileUri(const QString &path)
+{
+    QUrl url = QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    url.setQuery(QStringLiteral("immutable=1"));
+    return url.toString(QUrl::FullyEncoded);
+}
 
 void OpenCodeDatabase(const QString &path)
 {

@@ -12,6 +12,12 @@
 // reads. Throws icd::Error saying what is wrong, with the connection closed.
 void OpenCodeDatabase(const QString &path);
 
+// The file's address for the engine, opened immutable: the engine takes no
+// lock and writes nothing beside the file (no -wal, -shm or journal), so the
+// program neither waits for another program nor leaves files behind, even
+// in a read-only folder.
+QString ImmutableFileUri(const QString &path);
+
 // The shared connection; not open before OpenCodeDatabase succeeded.
 QSqlDatabase CodeDatabase();
 

@@ -1,6 +1,8 @@
 #include "db/rowreader.h"
 
+#include "core/error.h"
 #include "db/codedatabase.h"
+#include "db/enginefailure.h"
 #include "db/enginehandle.h"
 
 #include <sqlite3.h>
@@ -20,14 +22,12 @@ RowReader::RowReader(const QString &text, const QVariantList &values)
     if (!db) {
         m_error = QStringLiteral("資料庫沒有開啟");
         m_atEnd = true;
-        return;
+        icd::RaiseError(m_error);
     }
     const QByteArray sql = text.toUtf8();
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &m_statement, nullptr) != SQLITE_OK) {
-        m_error = engineError(db);
-        finish();
-        return;
-    }
+    const int prepared = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &m_statement, nullptr);
+    if (prepared != SQLITE_OK)
+        fail(prepared, engineError(db));
     m_bound.reserve(values.size());
     for (int i = 0; i < values.size(); ++i) {
         const QVariant &value = values.at(i);
@@ -41,11 +41,8 @@ RowReader::RowReader(const QString &text, const QVariantList &values)
             const QByteArray &bytes = m_bound.back();
             result = sqlite3_bind_text(m_statement, i + 1, bytes.constData(), int(bytes.size()), SQLITE_STATIC);
         }
-        if (result != SQLITE_OK) {
-            m_error = engineError(db);
-            finish();
-            return;
-        }
+        if (result != SQLITE_OK)
+            fail(result, engineError(db));
     }
 }
 
@@ -62,9 +59,16 @@ bool RowReader::next()
     if (result == SQLITE_ROW)
         return true;
     if (result != SQLITE_DONE)
-        m_error = engineError(sqlite3_db_handle(m_statement));
+        fail(result, engineError(sqlite3_db_handle(m_statement)));
     m_atEnd = true;
     return false;
+}
+
+void RowReader::fail(int resultCode, const QString &engineText)
+{
+    m_error = EngineFailureMessage(resultCode, engineText);
+    finish();
+    icd::RaiseError(m_error);
 }
 
 QByteArrayView RowReader::text(int column) const

@@ -13,15 +13,18 @@ struct sqlite3_stmt;
 // engine's own handle: a column's text comes as the engine's UTF-8 bytes,
 // without a QVariant or a QString per value. Every value is bound. GUI
 // thread only; finish (or destroy) a reader before the connection closes.
+// A failure throws icd::Error with the engine's text after a Chinese
+// sentence, so that no loop takes a failed read for the end of the rows.
 class RowReader final {
 public:
-    // Prepares text and binds values in order; error() tells what failed.
+    // Prepares text and binds values in order; throws when either fails.
     RowReader(const QString &text, const QVariantList &values);
     ~RowReader();
     RowReader(const RowReader &) = delete;
     RowReader &operator=(const RowReader &) = delete;
 
-    // Steps to the next row: false at the end or on an error.
+    // Steps to the next row: false at the end of the rows; throws when a
+    // row cannot be read (a damaged file, a lock).
     bool next();
     // The current row's column as UTF-8, valid until the next step; empty
     // for NULL.
@@ -30,13 +33,14 @@ public:
 
     int columnCount() const;
     QString columnName(int column) const;
-    // What the engine reported when preparing or stepping failed; empty
-    // while all is well.
+    // The message of the failure thrown, if any; empty while all is well.
     const QString &error() const { return m_error; }
     bool atEnd() const { return m_atEnd; }
     void finish();
 
 private:
+    [[noreturn]] void fail(int resultCode, const QString &engineText);
+
     sqlite3_stmt *m_statement = nullptr;
     std::vector<QByteArray> m_bound; // the engine reads bound text in place
     QString m_error;

@@ -3,6 +3,7 @@
 #include "gui/modulewindow.h"
 #include "mainmenu/tform1.h"
 #include "db/codedatabase.h"
+#include "gui/messagebox.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -49,6 +50,7 @@ Program::Program(const QString &programDir, ModuleFactory createModule)
 
 Program::~Program()
 {
+    m_fileCheck.reset();
     m_afterFirstPaint.reset();
     for (auto &module : m_modules)
         module.reset();
@@ -84,8 +86,13 @@ void Program::createModulesUpTo(Module module)
 
 void Program::createNextModule()
 {
-    if (m_modulesMade == m_modules.size())
+    if (m_modulesMade == m_modules.size()) {
+        // Last, once every window is there: the whole file is read on a
+        // thread of its own, and a damaged file is reported once.
+        if (!m_fileCheck)
+            m_fileCheck = StartCodeDatabaseCheck(m_afterFirstPaint.get(), ShowMessage);
         return;
+    }
     createModulesUpTo(AllModules[m_modulesMade]);
     QTimer::singleShot(0, m_afterFirstPaint.get(), [this] { createNextModule(); });
 }

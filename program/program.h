@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/databasefilecheck.h"
 #include "gui/module.h"
 #include "mainmenu/tform1.h"
 
@@ -46,6 +47,7 @@ private:
     Module m_active = Module::None;
     std::unique_ptr<TForm1> m_main;
     std::unique_ptr<QObject> m_afterFirstPaint;
+    std::unique_ptr<DatabaseFileCheck> m_fileCheck;
 };
 
 // The module windows closed when the main window closes: the program ends.

@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "db/codedatabase.h"
+#include "db/enginefailure.h"
 #include "core/codetext.h"
 #include "db/rowreader.h"
 #include "db/textfold.h"
@@ -146,6 +147,13 @@ QString itemText(const QStringList &items, int index)
 
 } // namespace
 
+TooManySearchWords::TooManySearchWords(qsizetype words)
+    : icd::Error(QStringLiteral("每一欄最多可輸入 %1 個詞(以空白分開),這一欄有 %2 個。請減少詞數後再查詢。")
+                     .arg(SearchWordLimit)
+                     .arg(words))
+{
+}
+
 std::optional<SqlCondition> WordsCondition(const QString &field, const QString &text)
 {
     SqlCondition group;
@@ -160,6 +168,8 @@ std::optional<SqlCondition> WordsCondition(const QString &field, const QString &
     }
     if (parts.isEmpty())
         return std::nullopt;
+    if (parts.size() > SearchWordLimit)
+        throw TooManySearchWords(parts.size());
     group.text = u'(' + parts.join(QStringLiteral(" AND ")) + u')';
     return group;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "search/searchconditions.h"
+#include "core/error.h"
 #include "search/searchcriteria.h"
 
 #include <QStringList>
@@ -55,9 +56,20 @@ struct SearchStatement {
 inline const QString SearchFirstLine =
     QStringLiteral("SELECT ICD10_NO,ICD10_CNAME,ICD10_ENAME FROM ICD10 WHERE ");
 
+// The most words one text field may hold: the engine nests each word's
+// condition one level deeper and takes at most 1,000 levels in a statement.
+inline constexpr int SearchWordLimit = 200;
+
+// More words in a field than SearchWordLimit; says so in Chinese.
+class TooManySearchWords final : public icd::Error {
+public:
+    explicit TooManySearchWords(qsizetype words);
+};
+
 // Every space-separated word of text must occur somewhere in field:
 // "(field LIKE ? AND field LIKE ? ...)" with "%word%" values. Nothing when
-// the text holds no word. A typed % or _ stays a wildcard.
+// the text holds no word. A typed % or _ stays a wildcard. Throws
+// TooManySearchWords beyond SearchWordLimit words.
 std::optional<SqlCondition> WordsCondition(const QString &field, const QString &text);
 
 // Composes the search statement from the criteria in their fixed order (code,

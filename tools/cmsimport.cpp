@@ -33,6 +33,7 @@ void ImportCmsDescriptions(const QString &path, CodeTables &tables, const Progre
             rows.fail(number, QStringLiteral("the code %1 has no title").arg(raw));
         rows.takeIcd9(number, raw, title, QString());
     });
+    tables.noteUndecodable(input);
     tables.addSource(QStringLiteral("ICD9"), QFileInfo(path).fileName(), QString(), QString());
 }
 
@@ -54,5 +55,6 @@ void ImportGemMapping(const QString &path, CodeTables &tables, const Progress &p
         }
         rows.takeMapping(number, fields[0], fields[1]);
     });
+    tables.noteUndecodable(input);
     tables.addSource(QStringLiteral("CM"), QFileInfo(path).fileName(), QString(), QString());
 }

@@ -32,6 +32,10 @@ ToolCommand parseBuild(const QStringList &args)
     };
     for (qsizetype i = 1; i < args.size(); ++i) {
         const QString &option = args[i];
+        if (option == u"--force") {
+            command.build.force = true;
+            continue;
+        }
         const auto input = std::find_if(inputs.cbegin(), inputs.cend(),
                                         [&](const auto &known) { return known.first == option; });
         if (input == inputs.cend() && option != u"--edition")
@@ -83,7 +87,7 @@ QString ToolUsage()
     return QStringLiteral(
         "usage:\n"
         "  icd9db build OUT.mdb [--icd10 FILE] [--icd9 FILE] [--map FILE] [--access FILE.mdb]\n"
-        "                       [--edition TEXT]\n"
+        "                       [--edition TEXT] [--force]\n"
         "  icd9db sql OUT.mdb SCRIPT.sql\n"
         "  icd9db --help\n"
         "\n"
@@ -92,5 +96,6 @@ QString ToolUsage()
         "  --map     CMS GEM (2018_I9gem.txt) or our .tsv\n"
         "  --access  an Access icd9.mdb with the tables ICD10, ICD9 and CM\n"
         "  --edition the ICD-10-CM edition shown in the program's caption, e.g. 2023年中文版\n"
+        "  --force   replace an output that is not a code database\n"
         "Each option may be repeated; the first file that gives a code decides its row.\n");
 }

@@ -11,18 +11,21 @@ struct ParseState {
     const std::function<void(const QStringList &, qint64)> *row;
     QStringList cells;
     qint64 line = 0;
+    qint64 recordBytes = 0; // read since the last record ended
     std::optional<InputError> error;
 };
 
 void endCell(void *text, size_t length, void *data)
 {
     auto *state = static_cast<ParseState *>(data);
-    state->cells << state->input->decode(QByteArrayView(static_cast<const char *>(text), qsizetype(length)));
+    state->cells << state->input->decode(QByteArrayView(static_cast<const char *>(text), qsizetype(length)),
+                                         state->line);
 }
 
 void endRecord(int, void *data)
 {
     auto *state = static_cast<ParseState *>(data);
+    state->recordBytes = 0;
     QStringList cells;
     cells.swap(state->cells);
     if (state->error)
@@ -43,32 +46,30 @@ void ReadCsvRows(const TextInput &input, const Progress &progress,
 {
     csv_parser parser;
     csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI);
-    ParseState state{&input, &row, {}, 0, std::nullopt};
+    ParseState state{&input, &row, {}, 0, 0, std::nullopt};
     const QString name = QFileInfo(input.path()).fileName();
-    const QByteArrayView all = input.bytes();
-    const auto fail = [&](const QString &message) {
-        csv_free(&parser);
-        throw InputError{input.path(), state.line, message};
-    };
-    qsizetype start = 0;
-    while (start < all.size()) {
-        qsizetype end = all.indexOf('\n', start);
-        end = end < 0 ? all.size() : end + 1;
-        ++state.line;
-        const size_t length = size_t(end - start);
-        if (csv_parse(&parser, all.data() + start, length, endCell, endRecord, &state) != length)
+    // The parser's buffers are freed however the reading ends.
+    struct Freed {
+        csv_parser &parser;
+        ~Freed() { csv_free(&parser); }
+    } freed{parser};
+    const auto fail = [&](const QString &message) { throw InputError{input.path(), state.line, message}; };
+    input.forEachRawLine([&](QByteArrayView piece, qint64 number) {
+        state.line = number;
+        const size_t length = size_t(piece.size());
+        // A quoted cell that never closes would be gathered whole.
+        state.recordBytes += piece.size();
+        if (state.recordBytes > TextInput::LineLimit)
+            fail(QStringLiteral("a record runs over more than %1 MB").arg(TextInput::LineLimit >> 20));
+        if (csv_parse(&parser, piece.data(), length, endCell, endRecord, &state) != length)
             fail(QStringLiteral("broken CSV line (%1)").arg(QString::fromUtf8(csv_strerror(csv_error(&parser)))));
-        if (state.error) {
-            csv_free(&parser);
+        if (state.error)
             throw *state.error;
-        }
         if (progress && state.line % 10000 == 0)
             progress(name, state.line);
-        start = end;
-    }
+    });
     if (csv_fini(&parser, endCell, endRecord, &state) != 0)
         fail(QStringLiteral("a quoted cell is not closed before the end of the file"));
-    csv_free(&parser);
     if (state.error)
         throw *state.error;
     if (progress)

@@ -6,6 +6,7 @@
 #include "tools/codetables.h"
 #include "tools/databasewriter.h"
 #include "tools/nhiatable.h"
+#include "tools/outputpath.h"
 #include "tools/tsvimport.h"
 
 #include <QFile>
@@ -55,6 +56,10 @@ QString EditionFromFileName(const QString &path)
 
 ImportReport BuildCodeDatabase(const BuildRequest &request, const Progress &progress)
 {
+    QStringList inputs;
+    for (const BuildInput &input : request.inputs)
+        inputs << input.path;
+    CheckOutputPath(request.output, inputs, request.force);
     CodeTables tables;
     for (const BuildInput &input : request.inputs) {
         const SourceFormat format = DetectSourceFormat(input.kind, input.path);

@@ -16,6 +16,7 @@ struct BuildRequest {
     QString output;
     QList<BuildInput> inputs; // taken in this order; the first source of a code wins
     QString edition;          // of the ICD-10-CM table; empty: taken from its file name when it has one
+    bool force = false;       // replace an output that is no code database
 };
 
 // The format of an input, from its name and first bytes.
@@ -24,8 +25,9 @@ SourceFormat DetectSourceFormat(BuildInput::Kind kind, const QString &path);
 
 // Builds the database at request.output from the inputs and returns what
 // went in. Throws InputError on an input it cannot read or understand and
-// std::runtime_error when the database cannot be written; either way no
-// file is left at the output.
+// std::runtime_error when the database cannot be written; either way the
+// output is left as it was. An output CheckOutputPath refuses is refused
+// before any input is read.
 ImportReport BuildCodeDatabase(const BuildRequest &request, const Progress &progress);
 
 // "2023年中文版" from a file name such as "2023年中文版ICD-10-CM.xlsx"; empty

@@ -1,10 +1,16 @@
 #include "tools/databasewriter.h"
 
 #include "core/codetables.h"
+#include "tools/interruptcleanup.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
+#include <unistd.h>
 
 DatabaseWriter::DatabaseWriter(const QString &targetPath)
     : m_target(targetPath)
@@ -20,6 +26,7 @@ DatabaseWriter::~DatabaseWriter()
         sqlite3_close(m_db);
     if (!m_finished)
         QFile::remove(m_temporary);
+    m_interruptCleanup.reset();
 }
 
 void DatabaseWriter::check(int code, const char *what)
@@ -39,6 +46,7 @@ sqlite3_stmt *DatabaseWriter::prepare(const icd::TableDefinition &table)
 
 void DatabaseWriter::begin()
 {
+    m_interruptCleanup = std::make_unique<RemoveOnInterrupt>(m_temporary);
     QFile::remove(m_temporary);
     check(sqlite3_open_v2(QFile::encodeName(m_temporary).constData(), &m_db,
                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
@@ -100,8 +108,18 @@ void DatabaseWriter::finish()
     }
     check(sqlite3_close(m_db), "cannot close the database");
     m_db = nullptr;
-    QFile::remove(m_target);
-    if (!QFile::rename(m_temporary, m_target))
-        throw std::runtime_error("cannot move the new database onto " + m_target.toStdString());
+    const QByteArray temporary = QFile::encodeName(m_temporary);
+    // On the disk before it takes the target's name: a crash then leaves
+    // the old database or the whole new one.
+    const int file = ::open(temporary.constData(), O_RDONLY);
+    if (file < 0 || ::fsync(file) != 0) {
+        if (file >= 0)
+            ::close(file);
+        throw std::runtime_error("cannot write the new database " + m_temporary.toStdString());
+    }
+    ::close(file);
+    if (std::rename(temporary.constData(), QFile::encodeName(m_target).constData()) != 0)
+        throw std::runtime_error("cannot move the new database onto " + m_target.toStdString() + ": "
+                                 + std::strerror(errno));
     m_finished = true;
 }

@@ -3,11 +3,16 @@
 #include "core/codetables.h"
 
 #include <QString>
+#include <memory>
 #include <sqlite3.h>
 
-// Writes a new code database: a temporary file next to the target, filled
-// in one transaction, renamed onto the target only when everything went in.
-// A failure leaves no file behind.
+class RemoveOnInterrupt;
+
+// Writes a new code database: a temporary file next to the target (the
+// target's name and ".part"), filled in one transaction, renamed onto the
+// target in one step only when everything went in, so the target is the old
+// file or the new one at every moment. A failure or an interrupt leaves no
+// temporary file behind.
 class DatabaseWriter final {
 public:
     explicit DatabaseWriter(const QString &targetPath);
@@ -42,4 +47,5 @@ private:
     sqlite3_stmt *m_mapping = nullptr;
     sqlite3_stmt *m_source = nullptr;
     bool m_finished = false;
+    std::unique_ptr<RemoveOnInterrupt> m_interruptCleanup;
 };

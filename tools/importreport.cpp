@@ -25,7 +25,7 @@ QString ImportReport::text() const
         examples = QStringLiteral(", e.g. %1").arg(missingTargets.mid(0, 5).join(QStringLiteral(", ")));
     lines << QStringLiteral("CM rows whose ICD-10-CM code is not in ICD10: %1 (%2 distinct codes%3)")
                  .arg(mappingRowsWithoutTarget)
-                 .arg(missingTargets.size())
+                 .arg(missingTargetCount)
                  .arg(examples);
     lines << QStringLiteral("Distinct ICD-9-CM codes in CM that are not in ICD9: %1").arg(mappingIcd9NotInIcd9);
     lines << QStringLiteral("Input rows left out as repeats of a code or mapping already read: %1")
@@ -36,6 +36,10 @@ QString ImportReport::text() const
         lines << QStringLiteral("Input rows marked deleted, left out: %1").arg(withdrawnRows);
     if (noMapRows > 0)
         lines << QStringLiteral("Mapping rows that map to nothing (NoDx), left out: %1").arg(noMapRows);
+    if (undecodableLines > 0)
+        lines << QStringLiteral("Lines with bytes their encoding has no character for: %1 (first at %2)")
+                     .arg(undecodableLines)
+                     .arg(undecodableExamples.join(QStringLiteral(", ")));
     return lines.join(u'\n');
 }
 

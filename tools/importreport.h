@@ -20,13 +20,18 @@ struct ImportReport {
     int icd9WithoutEnglish = 0;
     int mappingRows = 0;
     int mappingRowsWithoutTarget = 0;
-    QStringList missingTargets; // distinct, sorted
+    int missingTargetCount = 0; // distinct
+    QStringList missingTargets; // the first few, sorted
     int mappingIcd9NotInIcd9 = 0;
     int duplicatesDropped = 0;
     int codesNormalised = 0;
     int namesFolded = 0; // names that held look-alike characters, stored in NFC
     int withdrawnRows = 0;
     int noMapRows = 0;
+    // Lines with bytes their file's encoding has no character for, and the
+    // first few as "file:line".
+    qint64 undecodableLines = 0;
+    QStringList undecodableExamples;
 
     QString text() const;
 };

@@ -4,6 +4,7 @@
 #include "tools/commandline.h"
 #include "tools/databasebuild.h"
 #include "tools/databasewriter.h"
+#include "tools/outputpath.h"
 #include "tools/storednames.h"
 
 #include <QCoreApplication>
@@ -52,6 +53,7 @@ int fromSql(const QString &database, const QString &path)
     QFile script(path);
     if (!script.open(QIODevice::ReadOnly))
         throw InputError{path, 0, QStringLiteral("cannot open the file: ") + script.errorString()};
+    CheckOutputPath(database, {path}, false);
     DatabaseWriter writer(database);
     writer.begin();
     writer.execute(script.readAll());

@@ -158,5 +158,6 @@ void ImportIcd10Csv(const QString &path, const QString &edition, CodeTables &tab
     const TextInput input(path, icd::LegacyEncoding::Big5);
     TableRows rows(path, QString(), tables);
     ReadCsvRows(input, progress, [&](const QStringList &cells, qint64 line) { rows(cells, line); });
+    tables.noteUndecodable(input);
     rows.finish(edition);
 }

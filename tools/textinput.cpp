@@ -2,53 +2,148 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace {
 
-QByteArray readWhole(const QString &path)
+constexpr qint64 chunkBytes = 1 << 20;
+constexpr qsizetype undecodableExamples = 5;
+
+QFile &openInput(QFile &file, const QString &path)
 {
-    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw InputError{path, 0, QStringLiteral("cannot open the file: ") + file.errorString()};
-    QByteArray bytes = file.readAll();
-    if (bytes.trimmed().isEmpty())
+    return file;
+}
+
+// One pass over the file: whether it holds more than white space, whether
+// it starts with a byte-order mark and whether it is valid UTF-8.
+icd::TextDecoder decoderOf(const QString &path, icd::LegacyEncoding legacy)
+{
+    QFile file(path);
+    openInput(file, path);
+    // Stateful: a character may be cut between two pieces.
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    bool text = false;
+    bool valid = true;
+    qsizetype start = 0;
+    bool first = true;
+    QByteArray chunk;
+    while (!(chunk = file.read(chunkBytes)).isEmpty()) {
+        QByteArrayView piece(chunk);
+        if (first && piece.startsWith("\xEF\xBB\xBF")) {
+            start = 3;
+            piece = piece.sliced(3);
+        }
+        first = false;
+        if (!text)
+            text = !piece.trimmed().isEmpty();
+        if (valid) {
+            const QString decoded = utf8(chunk);
+            valid = !utf8.hasError();
+        }
+    }
+    if (file.error() != QFileDevice::NoError)
+        throw InputError{path, 0, QStringLiteral("cannot read the file: ") + file.errorString()};
+    if (!text)
         throw InputError{path, 0, QStringLiteral("the file is empty")};
-    return bytes;
+    // A character cut at the very end is no valid UTF-8 either: the line
+    // break fed after it shows it.
+    if (valid) {
+        const QString end = utf8(QByteArrayView("\n"));
+        valid = !utf8.hasError() && end == u"\n";
+    }
+    return icd::TextDecoder(start == 3 || valid, start, legacy);
+}
+
+// Whether the bytes are whole Big5 characters: ASCII, or a lead byte with
+// a trail byte that can follow it (the codec drops a lead byte left alone
+// at the end without a trace).
+bool isWholeBig5(QByteArrayView bytes)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto lead = uchar(bytes[i]);
+        if (lead < 0x80)
+            continue;
+        if (lead == 0x80 || lead == 0xFF || i + 1 >= bytes.size())
+            return false;
+        const auto trail = uchar(bytes[++i]);
+        if (!((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
 
 TextInput::TextInput(const QString &path, icd::LegacyEncoding legacy)
     : m_path(path)
-    , m_bytes(readWhole(path))
-    , m_decoder(m_bytes, legacy)
+    , m_legacy(legacy)
+    , m_decoder(decoderOf(path, legacy))
 {
 }
 
-QByteArrayView TextInput::bytes() const
+QString TextInput::decode(QByteArrayView bytes, qint64 line) const
 {
-    return QByteArrayView(m_bytes).sliced(m_decoder.textStart());
+    const QString text = m_decoder.decode(bytes);
+    if (m_decoder.isUtf8() || line == m_lastUndecodable)
+        return text;
+    const bool replaced = text.contains(QChar::ReplacementCharacter);
+    if (replaced || (m_legacy == icd::LegacyEncoding::Big5 && !isWholeBig5(bytes))) {
+        ++m_undecodable;
+        m_lastUndecodable = line;
+        if (m_firstUndecodable.size() < undecodableExamples)
+            m_firstUndecodable << line;
+    }
+    return text;
+}
+
+void TextInput::forEachRawLine(const std::function<void(QByteArrayView, qint64)> &line) const
+{
+    QFile file(m_path);
+    openInput(file, m_path);
+    file.skip(m_decoder.textStart());
+    QByteArray pending;
+    qint64 number = 0;
+    bool atEnd = false;
+    while (!atEnd) {
+        const QByteArray chunk = file.read(chunkBytes);
+        if (file.error() != QFileDevice::NoError)
+            throw InputError{m_path, number, QStringLiteral("cannot read the file: ") + file.errorString()};
+        atEnd = chunk.isEmpty();
+        pending += chunk;
+        qsizetype start = 0;
+        for (;;) {
+            qsizetype end = pending.indexOf('\n', start);
+            if (end < 0) {
+                if (!atEnd || start >= pending.size())
+                    break;
+                end = pending.size() - 1;
+            }
+            line(QByteArrayView(pending).sliced(start, end + 1 - start), ++number);
+            start = end + 1;
+        }
+        pending.remove(0, start);
+        if (pending.size() > LineLimit)
+            throw InputError{m_path, number + 1,
+                             QStringLiteral("the line is longer than %1 MB").arg(LineLimit >> 20)};
+    }
 }
 
 void TextInput::forEachLine(const Progress &progress, const std::function<void(const QString &, qint64)> &line) const
 {
     const QString name = QFileInfo(m_path).fileName();
-    const QByteArrayView all = bytes();
-    qint64 number = 0;
-    qsizetype start = 0;
-    while (start < all.size()) {
-        qsizetype end = all.indexOf('\n', start);
-        if (end < 0)
-            end = all.size();
-        QByteArrayView piece = all.sliced(start, end - start);
+    qint64 lines = 0;
+    forEachRawLine([&](QByteArrayView piece, qint64 number) {
+        if (piece.endsWith('\n'))
+            piece.chop(1);
         if (piece.endsWith('\r'))
             piece.chop(1);
-        ++number;
-        line(decode(piece), number);
+        line(decode(piece, number), number);
+        lines = number;
         if (progress && number % 10000 == 0)
             progress(name, number);
-        start = end + 1;
-    }
+    });
     if (progress)
-        progress(name, number);
+        progress(name, lines);
 }

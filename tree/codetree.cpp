@@ -3,6 +3,7 @@
 #include "core/big5text.h"
 #include "core/codetext.h"
 #include "core/error.h"
+#include "db/enginefailure.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -73,7 +74,7 @@ void RunCodeTreeQuery(QSqlQuery &query, const CodeTreeKey &key)
         query.addBindValue(key.prefix);
     }
     if (!ran || !query.exec())
-        icd::RaiseError(query.lastError().text());
+        RaiseEngineFailure(query.lastError());
 }
 
 CodeTreeBuilder::CodeTreeBuilder()

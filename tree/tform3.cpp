@@ -10,6 +10,7 @@
 #include "outline/chapteroutline.h"
 #include "gui/picturetips.h"
 #include "db/codedatabase.h"
+#include "db/enginefailure.h"
 #include "core/codetext.h"
 #include "tree/chaptertree.h"
 #include "tree/codetree.h"
@@ -176,7 +177,7 @@ void TForm3::Button1Click()
     ADOQuery1 = QSqlQuery(CodeDatabase());
     RunCodeTreeQuery(ADOQuery1, *key);
     const BuiltTree tree = BuildCodeTree(*key, OutlineLines, [this](QString &code, QString &name) {
-        if (!ADOQuery1.next())
+        if (!NextRow(ADOQuery1))
             return false;
         code = ADOQuery1.value(0).toString();
         name = ADOQuery1.value(1).toString();

@@ -1,0 +1,85 @@
+// The search statement composer: criteria from the input (five text fields
+// on their own lines, then one byte per radio group), composed and run on
+// the sample database. A sound database answers every composed statement,
+// and the code index answers it exactly as the engine does: anything else is
+// a fault of the composer or of the index.
+
+#include "fuzz/fuzzsupport.h"
+#include "core/error.h"
+#include "db/codedatabase.h"
+#include "db/rowreader.h"
+#include "search/searchstatement.h"
+#include "tests/search/differentialsearch.h"
+#include "tools/databasewriter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void openSampleDatabase()
+{
+    static bool opened = false;
+    if (opened)
+        return;
+    EnsureFuzzApplication();
+    QFile script(QStringLiteral(ICD_SOURCE_DIR "/data/sample.sql"));
+    if (!script.open(QIODevice::ReadOnly))
+        qFatal("cannot read the sample data");
+    const QString path = QDir::temp().filePath(
+        QStringLiteral("icd-fuzz-sample-%1.mdb").arg(QCoreApplication::applicationPid()));
+    RemoveAtExit(path);
+    DatabaseWriter writer(path);
+    writer.begin();
+    writer.execute(script.readAll());
+    writer.finish();
+    OpenCodeDatabase(path);
+    opened = true;
+}
+
+SearchCriteria criteriaOf(const uint8_t *data, size_t size)
+{
+    SearchCriteria criteria;
+    int *const groups[] = {&criteria.RadioGroup1, &criteria.RadioGroup2, &criteria.RadioGroup7, &criteria.RadioGroup4,
+                           &criteria.RadioGroup5, &criteria.RadioGroup6, &criteria.RadioGroup3};
+    const qsizetype counts[] = {SexItems.size(), SideItems.size(), DominantSideItems.size(), BodyPartItems.size(),
+                                InjuryKindItems.size(), MostSpecificItems.size(), CareEpisodeItems.size()};
+    const size_t radios = std::size(groups);
+    for (size_t i = 0; i < radios && i < size; ++i)
+        *groups[i] = int(data[i] % counts[i]);
+    const size_t start = qMin(size, radios);
+    const QList<QByteArray> fields =
+        QByteArray(reinterpret_cast<const char *>(data + start), qsizetype(size - start)).split('\n');
+    QString *const texts[] = {&criteria.Edit2, &criteria.Edit3, &criteria.Edit4, &criteria.Edit1, &criteria.Edit5};
+    for (qsizetype i = 0; i < fields.size() && i < qsizetype(std::size(texts)); ++i)
+        *texts[i] = QString::fromUtf8(fields[i]);
+    return criteria;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    openSampleDatabase();
+    const SearchCriteria criteria = criteriaOf(data, size);
+    try {
+        const SearchStatement statement = ComposeSearch(criteria);
+        if (statement.isEmpty())
+            return 0;
+        // The index must give the engine's rows, in the engine's order.
+        if (IndexRows(statement) != EngineRows(statement)) {
+            std::fprintf(stderr, "the code index and the engine disagree\n");
+            std::abort();
+        }
+    } catch (const TooManySearchWords &) {
+        return 0; // said plainly to the user
+    } catch (const icd::Error &error) {
+        std::fprintf(stderr, "the composed search failed: %s\n", error.what());
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,94 @@
+// A damaged Access file: libmdb loops for ever over a damaged catalogue, or
+// never gets its bytes; the program's loader gives up in time and says so
+// instead of freezing.
+
+#include "core/codetables.h"
+#include "core/error.h"
+#include "db/accessreader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+namespace {
+
+const QString mdbFolder = QStringLiteral(ICD_SHARED_DATA "/mdb");
+
+// The loader's message for the file, on an in-memory database with the
+// program's schema; empty when it loaded.
+QString loadError(const QString &path, int timeLimitMs)
+{
+    QString message;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("load"));
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        db.open();
+        for (const QString &statement : icd::CodeDatabaseSchema().split(u';', Qt::SkipEmptyParts)) {
+            if (!statement.trimmed().isEmpty())
+                QSqlQuery(db).exec(statement);
+        }
+        try {
+            LoadAccessCodeTables(path, db, timeLimitMs);
+        } catch (const icd::Error &error) {
+            message = error.message();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("load"));
+    return message;
+}
+
+} // namespace
+
+class TestDamagedAccess final : public QObject {
+    Q_OBJECT
+private slots:
+    void theLoaderGivesUpOnALibraryThatNeverEnds();
+    void theLoaderGivesUpOnAFileThatNeverComes();
+    void theLoaderPassesOnWhatIsMissing();
+};
+
+void TestDamagedAccess::theLoaderGivesUpOnALibraryThatNeverEnds()
+{
+    const QString original = mdbFolder + "/DateTestDatabase.mdb";
+    if (!QFileInfo::exists(original))
+        QSKIP("the Access test files are not there");
+    QTemporaryDir dir;
+    const QString damaged = dir.filePath("damaged.mdb");
+    QVERIFY(QFile::copy(original, damaged));
+    QFile::setPermissions(damaged, QFile::ReadOwner | QFile::WriteOwner);
+    QFile file(damaged);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    // One byte, found by fuzzing: libmdb then reads the catalogue for ever.
+    QVERIFY(file.seek(149730));
+    file.write("\x21", 1);
+    file.close();
+
+    const QString message = loadError(damaged, 3000);
+    QVERIFY2(message.contains(QStringLiteral("沒有讀完")), qPrintable(message));
+}
+
+void TestDamagedAccess::theLoaderGivesUpOnAFileThatNeverComes()
+{
+    // A pipe nobody writes to: opening it waits for ever.
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("icd9.mdb");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString message = loadError(pipe, 1000);
+    QVERIFY2(message.contains(QStringLiteral("沒有讀完")), qPrintable(message));
+}
+
+void TestDamagedAccess::theLoaderPassesOnWhatIsMissing()
+{
+    const QString other = mdbFolder + "/nwind.mdb";
+    if (!QFileInfo::exists(other))
+        QSKIP("the Access test files are not there");
+    QCOMPARE(loadError(other, 30000), QStringLiteral("Access 資料庫中沒有資料表 ICD10、ICD9、CM"));
+}
+
+QTEST_GUILESS_MAIN(TestDamagedAccess)
+#include "test_damagedaccess.moc"

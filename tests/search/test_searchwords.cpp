@@ -1,0 +1,92 @@
+// How many words a search takes: up to the limit the engine answers; past
+// it the search is refused with a plain Chinese message, never the engine's
+// English "Expression tree is too large".
+
+#include "core/error.h"
+#include "search/searchstatement.h"
+#include "tests/search/searchfixture.h"
+#include "tests/support/testsupport.h"
+
+#include "db/codedatabase.h"
+#include "db/rowreader.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+QString words(int count, const QString &word)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << word;
+    return list.join(u' ');
+}
+
+} // namespace
+
+class TestSearchWords final : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(OpenFixtureDatabase(SearchFixture)); }
+    void theEngineAnswersUpToTheLimit();
+    void pastTheLimitTheSearchIsRefusedPlainly_data();
+    void pastTheLimitTheSearchIsRefusedPlainly();
+};
+
+void TestSearchWords::theEngineAnswersUpToTheLimit()
+{
+    // Every field at the limit at once, with every radio criterion.
+    SearchCriteria criteria;
+    criteria.Edit3 = words(SearchWordLimit, QStringLiteral("霍亂"));
+    criteria.Edit4 = words(SearchWordLimit, QStringLiteral("cholera"));
+    criteria.Edit5 = words(SearchWordLimit, QStringLiteral("diabetes"));
+    criteria.RadioGroup1 = 1;
+    criteria.RadioGroup2 = 1;
+    criteria.RadioGroup7 = 1;
+    criteria.RadioGroup4 = 1;
+    criteria.RadioGroup5 = 1;
+    criteria.RadioGroup6 = 1;
+    criteria.RadioGroup3 = 1;
+    const SearchStatement statement = ComposeSearch(criteria);
+    RowReader reader(statement.text(), statement.values);
+    while (reader.next()) {
+    }
+
+    criteria = SearchCriteria();
+    criteria.Edit3 = words(SearchWordLimit, QStringLiteral("霍亂"));
+    const SearchStatement found = ComposeSearch(criteria);
+    RowReader rows(found.text(), found.values);
+    int count = 0;
+    while (rows.next())
+        ++count;
+    QCOMPARE(count, 4);
+}
+
+void TestSearchWords::pastTheLimitTheSearchIsRefusedPlainly_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::newRow("Chinese name") << 3;
+    QTest::newRow("English name") << 4;
+    QTest::newRow("ICD-9 name") << 5;
+}
+
+void TestSearchWords::pastTheLimitTheSearchIsRefusedPlainly()
+{
+    QFETCH(int, field);
+    SearchCriteria criteria;
+    const QString text = words(1200, QStringLiteral("a"));
+    (field == 3 ? criteria.Edit3 : field == 4 ? criteria.Edit4 : criteria.Edit5) = text;
+    try {
+        ComposeSearch(criteria);
+        QFAIL("the search was composed");
+    } catch (const icd::Error &error) {
+        QVERIFY2(error.message().contains(QString::number(SearchWordLimit))
+                     && error.message().contains(QStringLiteral("1200")),
+                 qPrintable(error.message()));
+        QVERIFY(!error.message().contains(QStringLiteral("Expression")));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestSearchWords)
+#include "test_searchwords.moc"

@@ -1,0 +1,198 @@
+// Inputs made to hurt the data tool: workbooks that inflate without bound,
+// cell references past the last column, rejected workbooks by the hundred,
+// bytes no encoding knows and lines without end.
+
+#include "tools/codetables.h"
+#include "tools/nhiatable.h"
+#include "tools/xlsxreader.h"
+#include "tests/support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCodec>
+#include <zip.h>
+
+namespace {
+
+const QByteArray rels =
+    R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Target="worksheets/sheet1.xml"/></Relationships>)";
+const QByteArray workbookXml =
+    R"(<?xml version="1.0"?><workbook xmlns:r="r"><sheets><sheet name="ICD-10-CM" r:id="rId1"/></sheets></workbook>)";
+
+QByteArray sheetOf(const QByteArray &rows)
+{
+    return "<?xml version=\"1.0\"?><worksheet><sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+QByteArray header()
+{
+    return R"(<row r="1"><c r="A1" t="inlineStr"><is><t>CODE</t></is></c><c r="B1" t="inlineStr"><is><t>USE</t></is></c>)"
+           R"(<c r="C1" t="inlineStr"><is><t>ENGLISH</t></is></c><c r="D1" t="inlineStr"><is><t>CHINESE</t></is></c></row>)";
+}
+
+// A package of the named parts, compressed.
+void writePackage(const QString &path, const QList<QPair<QByteArray, QByteArray>> &parts)
+{
+    int error = 0;
+    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    QVERIFY(archive);
+    for (const auto &[name, bytes] : parts) {
+        zip_source_t *source = zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
+        QVERIFY(zip_file_add(archive, name.constData(), source, ZIP_FL_OVERWRITE) >= 0);
+    }
+    QCOMPARE(zip_close(archive), 0);
+}
+
+void writeWorkbook(const QString &path, const QByteArray &sheet, const QByteArray &workbook = workbookXml)
+{
+    writePackage(path, {{"xl/_rels/workbook.xml.rels", rels}, {"xl/workbook.xml", workbook},
+                        {"xl/worksheets/sheet1.xml", sheet}});
+}
+
+// Reads the workbook's table as the tool does; the error's text, or empty.
+QString importError(const QString &path)
+{
+    CodeTables tables;
+    try {
+        ImportIcd10Workbook(path, QString(), tables, nullptr);
+    } catch (const icd::Error &error) {
+        return error.message();
+    }
+    return {};
+}
+
+int openDescriptors()
+{
+    return int(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot).size());
+}
+
+} // namespace
+
+class TestHostileInputs final : public QObject {
+    Q_OBJECT
+private slots:
+    void workbooksPastTheBoundsAreRefused_data();
+    void workbooksPastTheBoundsAreRefused();
+    void aWorkbookWithinTheBoundsIsRead();
+    void rejectedWorkbooksLeaveNothingOpen();
+    void undecodableLinesAreCountedAndNamed();
+    void aLineWithoutEndIsRefused();
+};
+
+void TestHostileInputs::workbooksPastTheBoundsAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QByteArray>("workbook");
+    QTest::addColumn<QString>("expected");
+    const QByteArray code = R"(<row r="2"><c r="A2" t="inlineStr"><is><t>A00</t></is></c><c r="B2"><v>1</v></c>)";
+    QTest::newRow("a column past XFD") << sheetOf(header() + R"(<row r="2"><c r="AAAAAAAAAAAAAAAA2"><v>1</v></c></row>)")
+                                       << workbookXml << "bad cell reference";
+    QTest::newRow("the column just past XFD")
+        << sheetOf(header() + R"(<row r="2"><c r="XFE2"><v>1</v></c></row>)") << workbookXml << "bad cell reference";
+    QTest::newRow("a cell of 40,000 characters")
+        << sheetOf(header() + code + "<c r=\"C2\" t=\"inlineStr\"><is><t>" + QByteArray(40000, 'x')
+                   + "</t></is></c></row>")
+        << workbookXml << "a cell holds more than 32767 characters";
+    QTest::newRow("a cell of many runs")
+        << sheetOf(header() + code + "<c r=\"C2\" t=\"inlineStr\"><is>" + QByteArray("<r><t>xxxxxxxxxx</t></r>").repeated(4000)
+                   + "</is></c></row>")
+        << workbookXml << "a cell holds more than 32767 characters";
+    QTest::newRow("a row of many long cells")
+        << sheetOf(header() + "<row r=\"2\">"
+                   + QByteArray("<c t=\"inlineStr\"><is><t>" + QByteArray(30000, 'y') + "</t></is></c>").repeated(40)
+                   + "</row>")
+        << workbookXml << "a row holds more than";
+    QTest::newRow("a text of 2 MB") << sheetOf(header() + code + "<c r=\"C2\"><v>" + QByteArray(2 << 20, '7')
+                                               + "</v></c></row>")
+                                    << workbookXml << "longer than 1048576 bytes";
+    QTest::newRow("a workbook part of 17 MB")
+        << sheetOf(header()) << workbookXml + QByteArray("<!-- padding -->").repeated((17 << 20) / 16)
+        << "it unpacks to more than 16 MB";
+}
+
+void TestHostileInputs::workbooksPastTheBoundsAreRefused()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(QByteArray, workbook);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("table.xlsx");
+    writeWorkbook(path, sheet, workbook);
+    const QString error = importError(path);
+    QVERIFY2(error.contains(expected), qPrintable(error));
+}
+
+void TestHostileInputs::aWorkbookWithinTheBoundsIsRead()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("table.xlsx");
+    writeWorkbook(path, sheetOf(header() + R"(<row r="2"><c r="A2" t="inlineStr"><is><t>A00</t></is></c><c r="B2"><v>0</v></c>)"
+                                "<c r=\"C2\" t=\"inlineStr\"><is><t>" + QByteArray(32767, 'x')
+                                + R"(</t></is></c><c r="XFD2" t="inlineStr"><is><t>霍亂</t></is></c></row>)"));
+    // The Chinese name is found by the header in column D; XFD is the last column.
+    QCOMPARE(importError(path), QString());
+}
+
+void TestHostileInputs::rejectedWorkbooksLeaveNothingOpen()
+{
+    QTemporaryDir dir;
+    const QString noWorkbook = dir.filePath("no-workbook.xlsx");
+    writePackage(noWorkbook, {{"xl/_rels/workbook.xml.rels", rels}});
+    const QString damaged = dir.filePath("damaged.xlsx");
+    writeWorkbook(damaged, sheetOf(header()), "<workbook><sheets><sheet");
+    const int before = openDescriptors();
+    for (int i = 0; i < 50; ++i) {
+        QVERIFY(importError(noWorkbook).contains("xl/workbook.xml is missing"));
+        QVERIFY(importError(damaged).contains("xl/workbook.xml is damaged"));
+    }
+    QCOMPARE(openDescriptors(), before);
+}
+
+void TestHostileInputs::undecodableLinesAreCountedAndNamed()
+{
+    QTemporaryDir dir;
+    const QString table = dir.filePath("table.csv");
+    QTextCodec *big5 = QTextCodec::codecForName("Big5");
+    QVERIFY(big5);
+    QByteArray bytes = big5->fromUnicode(QStringLiteral("代碼,USE,英文名稱,中文名稱\nA00,0,Cholera,霍亂\n"));
+    // 0xA1 leads a Big5 character; a space cannot follow it.
+    bytes += "A000,1,Cholera due to Vibrio,\xA1\x20\n";
+    bytes += big5->fromUnicode(QStringLiteral("A001,1,Cholera eltor,霍亂\n"));
+    bytes += "A009,1,Cholera unspecified,\xA1\x20x\n";
+    QFile file(table);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+
+    QProcess tool;
+    tool.start(QStringLiteral(ICD_BIN_DIR "/icd9db"), {"build", dir.filePath("icd9.mdb"), "--icd10", table});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 0);
+    const QString report = QString::fromUtf8(tool.readAllStandardOutput());
+    QVERIFY2(report.contains("Lines with bytes their encoding has no character for: 2 (first at table.csv:3, table.csv:5)"),
+             qPrintable(report));
+}
+
+void TestHostileInputs::aLineWithoutEndIsRefused()
+{
+    QTemporaryDir dir;
+    const QString map = dir.filePath("map.tsv");
+    QFile file(map);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("icd9\ticd10\n001.0\tA000\n");
+    file.write(QByteArray(5 << 20, 'A'));
+    file.close();
+    QProcess tool;
+    tool.start(QStringLiteral(ICD_BIN_DIR "/icd9db"), {"build", dir.filePath("icd9.mdb"), "--map", map});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 1);
+    const QString error = QString::fromUtf8(tool.readAllStandardError());
+    QVERIFY2(error.contains("map.tsv:3: the line is longer than 4 MB"), qPrintable(error));
+}
+
+QTEST_GUILESS_MAIN(TestHostileInputs)
+#include "test_hostileinputs.moc"

@@ -3,7 +3,7 @@
 #include "core/codetables.h"
 #include "core/error.h"
 #include "db/enginehandle.h"
-#include "db/textfold.h"
+#include "core/textfold.h"
 
 #include <QFile>
 #include <QVariant>
@@ -184,7 +184,7 @@ namespace {
 // Names go in folded, as the data tool would have stored them.
 void bindFolded(sqlite3_stmt *insert, int index, QByteArrayView text)
 {
-    const QByteArray folded = FoldUtf8(text);
+    const QByteArray folded = icd::FoldUtf8(text);
     if (folded == text)
         sqlite3_bind_text(insert, index, text.data(), int(text.size()), SQLITE_STATIC);
     else

@@ -3,7 +3,7 @@
 #include "core/error.h"
 #include "db/codedatabase.h"
 #include "db/rowreader.h"
-#include "db/textfold.h"
+#include "core/textfold.h"
 #include "search/codelists.h"
 #include "search/likematch.h"
 
@@ -142,8 +142,8 @@ struct CodeIndex::Texts {
                 QByteArrayView text = reader.text(column);
                 QByteArray folded;
                 if (std::find(names.begin(), names.end(), column) != names.end()
-                    && HoldsCompatibilityIdeographs(text)) {
-                    folded = FoldUtf8(text);
+                    && icd::HoldsCompatibilityIdeographs(text)) {
+                    folded = icd::FoldUtf8(text);
                     text = folded;
                 }
                 wellFormed = wellFormed && isWellFormed(text);

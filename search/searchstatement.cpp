@@ -5,7 +5,7 @@
 #include "db/enginefailure.h"
 #include "core/codetext.h"
 #include "db/rowreader.h"
-#include "db/textfold.h"
+#include "core/textfold.h"
 #include "search/codeindex.h"
 #include "search/codelists.h"
 #include "core/likepattern.h"
@@ -178,7 +178,7 @@ SearchStatement ComposeSearch(const SearchCriteria &typed)
 {
     SearchCriteria c = typed;
     for (QString *text : {&c.Edit1, &c.Edit2, &c.Edit3, &c.Edit4, &c.Edit5})
-        *text = FoldText(*text);
+        *text = icd::FoldText(*text);
 
     SearchStatement statement;
     statement.index = CurrentCodeIndex();

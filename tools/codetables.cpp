@@ -1,6 +1,6 @@
 #include "tools/codetables.h"
 
-#include "db/textfold.h"
+#include "core/textfold.h"
 
 #include "tools/databasewriter.h"
 #include "tools/textinput.h"
@@ -103,8 +103,8 @@ void CodeTables::addCode(Statement insert, const QString &code, const QString &c
                          const QString &englishName, int valid)
 {
     // Names are stored in NFC, each one changed counted for the report.
-    const QString chinese = FoldText(chineseName);
-    const QString english = FoldText(englishName);
+    const QString chinese = icd::FoldText(chineseName);
+    const QString english = icd::FoldText(englishName);
     m_folded += (chinese != chineseName) + (english != englishName);
     sqlite3_stmt *row = statement(insert);
     bindText(row, 1, code);

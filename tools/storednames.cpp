@@ -1,6 +1,6 @@
 #include "tools/storednames.h"
 
-#include "db/textfold.h"
+#include "core/textfold.h"
 
 #include <sqlite3.h>
 #include <stdexcept>
@@ -16,7 +16,7 @@ void foldFunction(sqlite3_context *context, int, sqlite3_value **arguments)
         return;
     }
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(arguments[0]));
-    const QByteArray folded = FoldUtf8(QByteArrayView(text, sqlite3_value_bytes(arguments[0])));
+    const QByteArray folded = icd::FoldUtf8(QByteArrayView(text, sqlite3_value_bytes(arguments[0])));
     sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
 }
 

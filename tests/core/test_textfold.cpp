@@ -1,4 +1,4 @@
-#include "db/textfold.h"
+#include "core/textfold.h"
 
 #include <QTest>
 
@@ -36,9 +36,9 @@ void TestTextFold::foldsLookAlikes()
     QFETCH(QString, text);
     QFETCH(QString, folded);
     QFETCH(bool, compatibility);
-    QCOMPARE(FoldText(text), folded);
-    QCOMPARE(QString::fromUtf8(FoldUtf8(text.toUtf8())), folded);
-    QCOMPARE(HoldsCompatibilityIdeographs(text.toUtf8()), compatibility);
+    QCOMPARE(icd::FoldText(text), folded);
+    QCOMPARE(QString::fromUtf8(icd::FoldUtf8(text.toUtf8())), folded);
+    QCOMPARE(icd::HoldsCompatibilityIdeographs(text.toUtf8()), compatibility);
 }
 
 QTEST_GUILESS_MAIN(TestTextFold)

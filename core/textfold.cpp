@@ -1,4 +1,6 @@
-#include "db/textfold.h"
+#include "core/textfold.h"
+
+namespace icd {
 
 QString FoldText(const QString &text)
 {
@@ -29,3 +31,5 @@ bool HoldsCompatibilityIdeographs(QByteArrayView utf8)
     }
     return false;
 }
+
+} // namespace icd

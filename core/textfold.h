@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+namespace icd {
+
 // Names are compared in Unicode NFC. The published Chinese names hold CJK
 // compatibility ideographs (類 U+F9D0 and others) that look like, but are
 // not, the characters a keyboard types; NFC maps each to its unified
@@ -18,3 +20,5 @@ QByteArray FoldUtf8(QByteArrayView utf8);
 // True when UTF-8 text holds a CJK compatibility ideograph (U+F900 to
 // U+FAFF or U+2F800 to U+2FA1F): a quick test for names stored unfolded.
 bool HoldsCompatibilityIdeographs(QByteArrayView utf8);
+
+} // namespace icd

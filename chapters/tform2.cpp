@@ -9,6 +9,7 @@
 #include "chapters/chapterartwork.h"
 #include "outline/chapteroutline.h"
 #include "chapters/codebar.h"
+#include "chapters/tform2layout.h"
 
 #include <QFrame>
 #include <QScrollArea>
@@ -16,68 +17,50 @@
 #include <QShortcut>
 #include <QWheelEvent>
 
+namespace Layout = Form2Layout;
+
 namespace {
 
-// The window's pixel table.
-namespace Layout {
-const QSize client(711, 523);
-const QRect panel2(0, 0, 69, 523);
-const QRect home(4, 4, 60, 60);         // Image1
-const QRect back(4, 68, 60, 60);        // Image2
-const QRect closeBox(4, 446, 60, 60);   // Image13
-const QRect panel1(69, 0, 314, 523);
-const QRect scrollBox(1, 1, 312, 521);  // ScrollBox1 inside Panel1
-const QSize tile(140, 43);              // Image4
-const QSize bar(280, 30);               // Image3, Image5, Image6, Image7
-constexpr int tileColumn2 = 148;
-constexpr int tileRowPitch = 47;
-constexpr int slotLeft = 390;           // Image8 to Image12
-constexpr int sendLeft = 672;           // Image14 to Image18
-constexpr int slotTop = 10;
-constexpr int slotPitch = 34;
-const QSize send(30, 30);
-constexpr int wheelStep = 8;
-
+// Tile n (from 1) of the chapter tiles, two to a row.
 QPoint tilePosition(int n)
 {
-    return QPoint(n % 2 == 1 ? CodeEntries::Left : tileColumn2, tileRowPitch * ((n - 1) / 2));
+    return QPoint(n % 2 == 1 ? CodeEntries::Left : Layout::TileColumn2Left, Layout::TileRowPitch * ((n - 1) / 2));
 }
-} // namespace Layout
 
 } // namespace
 
 TForm2::TForm2(QWidget *parent)
-    : ModuleWindow(Module::ChapterBrowser, ChapterBrowserTitle, Layout::client, parent)
+    : ModuleWindow(Module::ChapterBrowser, ChapterBrowserTitle, Layout::ClientSize, parent)
 {
-    Image3 = BarPicture(BarStyle::MostSpecific, Layout::bar);
-    Image4 = ChapterTilePicture(Layout::tile);
-    Image5 = BarPicture(BarStyle::Path, Layout::bar);
-    Image6 = BarPicture(BarStyle::Plain, Layout::bar);
-    Image7 = BarPicture(BarStyle::Chapter, Layout::bar);
+    Image3 = BarPicture(BarStyle::MostSpecific, Layout::BarSize);
+    Image4 = ChapterTilePicture(Layout::TileSize);
+    Image5 = BarPicture(BarStyle::Path, Layout::BarSize);
+    Image6 = BarPicture(BarStyle::Plain, Layout::BarSize);
+    Image7 = BarPicture(BarStyle::Chapter, Layout::BarSize);
     m_selected = SelectedCodes(Image6);
 
-    Panel2 = NewRaisedPanel(this, Layout::panel2);
-    Image1 = NewGlyphButton(Panel2, Layout::home, Glyph::House, ButtonColor::Blue);
-    Image2 = NewGlyphButton(Panel2, Layout::back, Glyph::BackArrow, ButtonColor::Green);
-    Image13 = NewGlyphButton(Panel2, Layout::closeBox, Glyph::Cross, ButtonColor::Red);
+    Panel2 = NewRaisedPanel(this, Layout::Panel2);
+    Image1 = NewGlyphButton(Panel2, Layout::Image1, Glyph::House, ButtonColor::Blue);
+    Image2 = NewGlyphButton(Panel2, Layout::Image2, Glyph::BackArrow, ButtonColor::Green);
+    Image13 = NewGlyphButton(Panel2, Layout::Image13, Glyph::Cross, ButtonColor::Red);
     Image1->setToolTip(PictureTip::Home);
     Image2->setToolTip(PictureTip::Back);
     Image13->setToolTip(PictureTip::Close);
 
-    Panel1 = NewRaisedPanel(this, Layout::panel1);
+    Panel1 = NewRaisedPanel(this, Layout::Panel1);
     ScrollBox1 = new QScrollArea(Panel1);
-    ScrollBox1->setGeometry(Layout::scrollBox);
+    ScrollBox1->setGeometry(Layout::ScrollBox1);
     ScrollBox1->setWidgetResizable(false);
-    ScrollBox1->verticalScrollBar()->setSingleStep(Layout::wheelStep);
+    ScrollBox1->verticalScrollBar()->setSingleStep(Layout::WheelStep);
     m_listContent = new QWidget;
     ScrollBox1->setWidget(m_listContent);
     ScrollBox1->viewport()->installEventFilter(this);
 
-    const QPixmap sendArrow = ButtonPicture(Glyph::HandOff, ButtonColor::Red, Layout::send);
+    const QPixmap sendArrow = ButtonPicture(Glyph::HandOff, ButtonColor::Red, Layout::SendSize);
     for (int k = 1; k <= SlotCount; ++k) {
-        const int y = Layout::slotTop + Layout::slotPitch * (k - 1);
-        m_slotPictures[size_t(k - 1)] = NewImageButton(this, QRect(QPoint(Layout::slotLeft, y), Layout::bar), Image6);
-        m_sendPictures[size_t(k - 1)] = NewImageButton(this, QRect(QPoint(Layout::sendLeft, y), Layout::send), sendArrow);
+        const int y = Layout::SlotTop + Layout::SlotPitch * (k - 1);
+        m_slotPictures[size_t(k - 1)] = NewImageButton(this, QRect(QPoint(Layout::SlotLeft, y), Layout::BarSize), Image6);
+        m_sendPictures[size_t(k - 1)] = NewImageButton(this, QRect(QPoint(Layout::SendLeft, y), Layout::SendSize), sendArrow);
         m_sendPictures[size_t(k - 1)]->setToolTip(PictureTip::HandOff);
     }
     // The keys of the back and home pictures.
@@ -102,13 +85,13 @@ void TForm2::FormCreate()
 
     for (int n = 1; n <= TileCount; ++n) {
         ChapterTiles[size_t(n - 1)].picture
-            = NewImageButton(m_listContent, QRect(Layout::tilePosition(n), Layout::tile), Image4);
+            = NewImageButton(m_listContent, QRect(tilePosition(n), Layout::TileSize), Image4);
         ChapterTiles[size_t(n - 1)].picture->setToolTip(PictureTip::OpenLevel);
     }
     for (int k = 1; k <= PathBarCount; ++k) {
         PathBar &bar = PathBars[size_t(k - 1)];
         bar.bar = Image5;
-        bar.picture = NewImageButton(m_listContent, QRect(QPoint(CodeEntries::Left, (k - 1) * CodeEntries::RowPitch), Layout::bar),
+        bar.picture = NewImageButton(m_listContent, QRect(QPoint(CodeEntries::Left, (k - 1) * CodeEntries::RowPitch), Layout::BarSize),
                                  Image5);
         bar.picture->hide();
         bar.picture->setCursor(Qt::PointingHandCursor);
@@ -122,7 +105,7 @@ void TForm2::FormCreate()
         tile.title = chapters[n - 1].title;
         tile.code = chapters[n - 1].range;
         QPixmap face = Image4.copy();
-        DrawTextRuns(face, ChapterTileRuns(Layout::tile, n, tile.code, tile.title));
+        DrawTextRuns(face, ChapterTileRuns(Layout::TileSize, n, tile.code, tile.title));
         tile.picture->setPicture(face);
     }
     listChanged();
@@ -167,7 +150,7 @@ void TForm2::Image4Click(int n)
     bar.depth = 1;
     bar.title = tile.title;
     bar.bar = Image7.copy();
-    DrawTextRuns(bar.bar, ChapterBarRuns(Layout::bar, n, tile.title, tile.code));
+    DrawTextRuns(bar.bar, ChapterBarRuns(Layout::BarSize, n, tile.title, tile.code));
     bar.picture->setPicture(bar.bar);
     bar.picture->show();
     Image5Click(1);

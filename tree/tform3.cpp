@@ -15,6 +15,7 @@
 #include "tree/chaptertree.h"
 #include "tree/codetree.h"
 #include "tree/nodetreeview.h"
+#include "tree/tform3layout.h"
 #include "tree/treemarkers.h"
 
 #include <QFrame>
@@ -24,30 +25,9 @@
 #include <QSqlError>
 #include <QToolTip>
 
-namespace {
+namespace Layout = Form3Layout;
 
-// The window's components, in pixels within their parents. The client area
-// is 712 x 513 so that a frame of 4 pixels and a caption of 23 give the
-// designed outer 720 x 540.
-namespace Layout {
-constexpr QSize Client{712, 513};
-constexpr QRect Panel2{0, 0, 69, 513};
-constexpr QRect Image3{4, 4, 60, 60};
-constexpr QRect Image4{4, 68, 60, 60};
-constexpr QRect Image5{4, 132, 60, 60};
-constexpr QRect Image6{4, 196, 60, 60};
-constexpr QRect Image2{22, 294, 21, 21};
-constexpr QRect Image1{20, 338, 21, 21};
-constexpr QRect Image13{4, 441, 60, 60};
-constexpr QRect Panel1{69, 0, 643, 513};
-constexpr QRect Panel3{0, 0, 643, 37};
-constexpr QPoint Label1{8, 8};
-constexpr QRect Edit1{70, 6, 117, 24};
-constexpr QRect Button1{190, 6, 75, 25};
-constexpr QRect Button2{268, 6, 75, 25};
-constexpr QRect Image18{349, 3, 30, 30};
-constexpr QRect TreeViews{0, 37, 643, 476};
-} // namespace Layout
+namespace {
 
 constexpr int WindowFontPixels = 16;
 constexpr int TreeFontPixels = 19;
@@ -73,7 +53,7 @@ NodeTreeView *NewTreeView(QWidget *parent, const QLabel *expanded, const QLabel 
 } // namespace
 
 TForm3::TForm3(QWidget *parent)
-    : ModuleWindow(Module::TreeBrowser, TreeBrowserTitle, Layout::Client, parent)
+    : ModuleWindow(Module::TreeBrowser, TreeBrowserTitle, Layout::ClientSize, parent)
 {
     setFont(MingFont(WindowFontPixels));
 

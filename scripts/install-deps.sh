@@ -19,7 +19,7 @@ build_set=(
 run_set=(
   # Qt's SQLite driver and its Chinese translation
   libqt6sql6-sqlite qt6-translations-l10n
-  # the faces the windows name: 細明體, 標楷體 and Times (app/language.cpp)
+  # the faces the windows name: 細明體, 標楷體 and Times (gui/language.cpp)
   fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core
 )
 test_set=(

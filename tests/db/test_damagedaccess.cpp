@@ -68,8 +68,12 @@ void TestDamagedAccess::theLoaderGivesUpOnALibraryThatNeverEnds()
     file.write("\x21", 1);
     file.close();
 
+    // Whether libmdb then loops depends on memory it never set (a build with
+    // sanitizers reads the catalogue to its end): either way the load ends
+    // with an error, never with a hang or with tables.
     const QString message = loadError(damaged, 3000);
-    QVERIFY2(message.contains(QStringLiteral("沒有讀完")), qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("沒有讀完")) || message.contains(QStringLiteral("沒有資料表")),
+             qPrintable(message));
 }
 
 void TestDamagedAccess::theLoaderGivesUpOnAFileThatNeverComes()

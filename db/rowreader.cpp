@@ -20,9 +20,8 @@ RowReader::RowReader(const QString &text, const QVariantList &values)
 {
     sqlite3 *db = EngineHandle(CodeDatabase());
     if (!db) {
-        m_error = QStringLiteral("資料庫沒有開啟");
         m_atEnd = true;
-        icd::RaiseError(m_error);
+        icd::RaiseError(QStringLiteral("資料庫沒有開啟"));
     }
     const QByteArray sql = text.toUtf8();
     const int prepared = sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &m_statement, nullptr);
@@ -66,9 +65,9 @@ bool RowReader::next()
 
 void RowReader::fail(int resultCode, const QString &engineText)
 {
-    m_error = EngineFailureMessage(resultCode, engineText);
+    const QString message = EngineFailureMessage(resultCode, engineText);
     finish();
-    icd::RaiseError(m_error);
+    icd::RaiseError(message);
 }
 
 QByteArrayView RowReader::text(int column) const

@@ -33,8 +33,6 @@ public:
 
     int columnCount() const;
     QString columnName(int column) const;
-    // The message of the failure thrown, if any; empty while all is well.
-    const QString &error() const { return m_error; }
     bool atEnd() const { return m_atEnd; }
     void finish();
 
@@ -43,6 +41,5 @@ private:
 
     sqlite3_stmt *m_statement = nullptr;
     std::vector<QByteArray> m_bound; // the engine reads bound text in place
-    QString m_error;
     bool m_atEnd = false;
 };

@@ -154,8 +154,6 @@ struct CodeIndex::Texts {
             }
             malformed.push_back(!wellFormed);
         }
-        if (!reader.error().isEmpty())
-            icd::RaiseError(reader.error());
     }
 
     std::size_t memoryUse() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/nonspecificcode.h"
+#include "gui/nonleafcode.h"
 
 #include <QStyledItemDelegate>
 

@@ -1,4 +1,4 @@
-#include "gui/nonspecificcode.h"
+#include "gui/nonleafcode.h"
 #include "gui/radiogroup.h"
 #include "db/codedatabase.h"
 #include "search/resultcelldelegate.h"

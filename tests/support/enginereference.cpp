@@ -1,5 +1,6 @@
 #include "tests/support/enginereference.h"
 
+#include "core/error.h"
 #include "db/rowreader.h"
 #include "search/codelists.h"
 #include "search/searchstatement.h"
@@ -42,16 +43,20 @@ private:
 // codes a mapping target stands for when mapped is set.
 QString collect(const SqlCondition &statement, bool mapped, JsonCodeList &codes)
 {
-    RowReader reader(statement.text, statement.values);
-    while (reader.next()) {
-        if (!mapped) {
-            codes.add(reader.text(0));
-            continue;
+    try {
+        RowReader reader(statement.text, statement.values);
+        while (reader.next()) {
+            if (!mapped) {
+                codes.add(reader.text(0));
+                continue;
+            }
+            for (const QByteArray &code : MappedCodes(reader.text(0)))
+                codes.add(code);
         }
-        for (const QByteArray &code : MappedCodes(reader.text(0)))
-            codes.add(code);
+    } catch (const icd::Error &error) {
+        return error.message();
     }
-    return reader.error();
+    return {};
 }
 
 } // namespace
@@ -88,8 +93,12 @@ QString RunOnEngine(const SearchStatement &statement, int limit, const std::func
     const QVariantList values = EngineValues(statement, error);
     if (!error.isEmpty())
         return error;
-    RowReader reader(statement.text(), values);
-    for (int n = 0; (limit < 0 || n < limit) && reader.next(); ++n)
-        row(reader);
-    return reader.error();
+    try {
+        RowReader reader(statement.text(), values);
+        for (int n = 0; (limit < 0 || n < limit) && reader.next(); ++n)
+            row(reader);
+    } catch (const icd::Error &error) {
+        return error.message();
+    }
+    return {};
 }

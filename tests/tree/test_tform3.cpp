@@ -1,7 +1,7 @@
 #include "gui/imagebutton.h"
 #include "core/error.h"
 #include "tests/support/testsupport.h"
-#include "gui/nonspecificcode.h"
+#include "gui/nonleafcode.h"
 #include "tree/nodedelegate.h"
 #include "tree/nodetreeview.h"
 #include "tree/treemarkers.h"

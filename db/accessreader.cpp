@@ -3,7 +3,6 @@
 #include "core/codetables.h"
 #include "core/error.h"
 #include "db/enginehandle.h"
-#include "core/textfold.h"
 
 #include <QFile>
 #include <QVariant>
@@ -179,20 +178,6 @@ QString MissingCodeTables(const AccessFile &file)
     return {};
 }
 
-namespace {
-
-// Names go in folded, as the data tool would have stored them.
-void bindFolded(sqlite3_stmt *insert, int index, QByteArrayView text)
-{
-    const QByteArray folded = icd::FoldUtf8(text);
-    if (folded == text)
-        sqlite3_bind_text(insert, index, text.data(), int(text.size()), SQLITE_STATIC);
-    else
-        sqlite3_bind_text(insert, index, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
-}
-
-} // namespace
-
 void CopyAccessCodeTables(const QString &path, sqlite3 *sqlite)
 {
     AccessFile file(path);
@@ -203,28 +188,33 @@ void CopyAccessCodeTables(const QString &path, sqlite3 *sqlite)
         icd::RaiseError(missing);
 
     QString failure;
-    sqlite3_exec(sqlite, "BEGIN", nullptr, nullptr, nullptr);
+    const auto run = [&](const QString &sql) {
+        if (failure.isEmpty() && sqlite3_exec(sqlite, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            failure = QString::fromUtf8(sqlite3_errmsg(sqlite));
+    };
+    run(QStringLiteral("BEGIN"));
     for (const icd::TableDefinition &table : icd::CodeDatabaseTables()) {
+        if (!failure.isEmpty())
+            break;
         if (file.columns(QLatin1String(table.name)).isEmpty())
             continue;
+        // Columns without type or constraint: every value comes as it is.
+        run(QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(table.name), table.columns.join(QStringLiteral(", "))));
         const QByteArray sql = icd::InsertStatement(table).toUtf8();
         sqlite3_stmt *insert = nullptr;
-        if (sqlite3_prepare_v2(sqlite, sql.constData(), -1, &insert, nullptr) != SQLITE_OK) {
+        if (failure.isEmpty() && sqlite3_prepare_v2(sqlite, sql.constData(), -1, &insert, nullptr) != SQLITE_OK)
             failure = QString::fromUtf8(sqlite3_errmsg(sqlite));
+        if (!failure.isEmpty())
             break;
-        }
         const bool read = file.readRows(QLatin1String(table.name), table.columns, [&](const AccessRow &row) {
             if (!failure.isEmpty())
                 return;
-            for (int i = 0; i < table.keyColumns; ++i) {
-                if (row.isNull(i))
-                    return; // a row without its code can be found by no query
-            }
             for (qsizetype i = 0; i < row.size(); ++i) {
+                const QByteArrayView value = row.value(i);
                 if (row.isNull(i))
                     sqlite3_bind_null(insert, int(i) + 1);
                 else
-                    bindFolded(insert, int(i) + 1, row.value(i));
+                    sqlite3_bind_text(insert, int(i) + 1, value.data(), int(value.size()), SQLITE_STATIC);
             }
             if (sqlite3_step(insert) != SQLITE_DONE)
                 failure = QString::fromUtf8(sqlite3_errmsg(sqlite));
@@ -233,10 +223,10 @@ void CopyAccessCodeTables(const QString &path, sqlite3 *sqlite)
         sqlite3_finalize(insert);
         if (!read && failure.isEmpty())
             failure = file.error();
-        if (!failure.isEmpty())
-            break;
     }
-    sqlite3_exec(sqlite, failure.isEmpty() ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
-    if (!failure.isEmpty())
+    run(QStringLiteral("COMMIT"));
+    if (!failure.isEmpty()) {
+        sqlite3_exec(sqlite, "ROLLBACK", nullptr, nullptr, nullptr);
         icd::RaiseError(failure);
+    }
 }

@@ -4,7 +4,9 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // One row of an Access table while it is being read: the values of the
@@ -59,13 +61,35 @@ QString MissingCodeTables(const AccessFile &file);
 struct sqlite3;
 
 // Copies the code tables of an Access file (ICD10, ICD9, CM, and SOURCES
-// when present) into an open SQLite connection that already has the
-// program's schema. Throws icd::Error saying what is missing or wrong.
-// libmdb reads the file here, in this process: a damaged file can crash it
-// or make it loop for ever (see LoadAccessCodeTables).
+// when present) as they are into an SQLite connection: into new tables of
+// the same names and columns, without types or constraints, every row in
+// the file's order, each value as the export prints it or NULL. Throws
+// icd::Error saying what is missing or wrong. libmdb reads the file here,
+// in this process: a damaged file can crash it or make it loop for ever
+// (see AccessTablesCopy).
 void CopyAccessCodeTables(const QString &path, sqlite3 *db);
 
-// CopyAccessCodeTables done in a child process, which gets timeLimitMs to
-// finish; the rows then come over into db. A child that crashes or runs out
-// of time is reported as a damaged file, and the program goes on.
+// CopyAccessCodeTables done in a child process, into a temporary SQLite
+// file that lives as long as this object. The child gets timeLimitMs to
+// finish; one that crashes or runs out of time is reported as a damaged
+// file (icd::Error), and the caller goes on.
+class AccessTablesCopy final {
+public:
+    explicit AccessTablesCopy(const QString &path, int timeLimitMs = 30000);
+    ~AccessTablesCopy();
+    AccessTablesCopy(const AccessTablesCopy &) = delete;
+    AccessTablesCopy &operator=(const AccessTablesCopy &) = delete;
+
+    // The SQLite file that holds the tables.
+    QString fileName() const { return m_fileName; }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_fileName;
+};
+
+// The program's copy of an Access file's code tables (by AccessTablesCopy)
+// into db, which has the program's schema: the rows that have their codes,
+// with their names folded. db must take file names as addresses
+// (QSQLITE_OPEN_URI).
 void LoadAccessCodeTables(const QString &path, QSqlDatabase &db, int timeLimitMs = 30000);

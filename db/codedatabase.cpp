@@ -5,6 +5,7 @@
 #include "core/codetables.h"
 #include "core/error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,7 @@ namespace {
 
 const QString connectionName = QStringLiteral("icd_code_database");
 quint64 generation = 0;
+const QString memoryCopy = QStringLiteral("?vfs=memdb");
 
 // The error is read after the statement ran, never as a second argument
 // beside it: argument order is unspecified.
@@ -68,7 +70,12 @@ void openConnection(const QString &path, bool access)
     } else {
         // An Access file is copied once into memory; the program then reads
         // the copy exactly as it reads an SQLite file.
-        db.setDatabaseName(QStringLiteral(":memory:"));
+        // The copy has a name in memory, so that a connection of another
+        // thread (the code index, built off the user's path) reads it too.
+        db.setDatabaseName((QStringLiteral("file:/icd-access-%1-%2") + memoryCopy)
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(generation));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
         check(db.open(), db);
         for (const QString &statement : icd::CodeDatabaseSchema().split(u';', Qt::SkipEmptyParts)) {
             if (statement.trimmed().isEmpty())
@@ -135,6 +142,17 @@ void CloseCodeDatabase()
         db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
+}
+
+QString CodeDatabaseAddress()
+{
+    const QSqlDatabase db = CodeDatabase();
+    return db.isOpen() ? db.databaseName() : QString();
+}
+
+bool CodeDatabaseInMemory()
+{
+    return CodeDatabaseAddress().endsWith(memoryCopy);
 }
 
 quint64 CodeDatabaseGeneration()

@@ -23,6 +23,16 @@ QSqlDatabase CodeDatabase();
 
 void CloseCodeDatabase();
 
+// Where the shared connection reads its tables, for a connection of another
+// thread to read the same (see ReaderConnection): the file's immutable
+// address, or the name of the in-memory copy of an Access file. Empty when
+// none is open.
+QString CodeDatabaseAddress();
+
+// True when the shared connection reads an Access file's copy in memory
+// rather than a file.
+bool CodeDatabaseInMemory();
+
 // Changes whenever the connection closes or opens on another file, so that
 // what is kept from one file is never taken for another's.
 quint64 CodeDatabaseGeneration();

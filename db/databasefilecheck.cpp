@@ -103,7 +103,7 @@ std::unique_ptr<DatabaseFileCheck> StartCodeDatabaseCheck(QObject *context,
                                                           std::function<void(const QString &)> damaged)
 {
     const QSqlDatabase db = CodeDatabase();
-    if (!db.isOpen() || !db.databaseName().startsWith(QStringLiteral("file:")))
+    if (!db.isOpen() || CodeDatabaseInMemory())
         return nullptr;
     return std::make_unique<DatabaseFileCheck>(db.databaseName(), context,
                                                [damaged = std::move(damaged)](const QString &problem) {

@@ -1,5 +1,6 @@
-// LoadAccessCodeTables: libmdb reads the Access file in a child process,
-// into a temporary SQLite file that the parent then copies from.
+// AccessTablesCopy: libmdb reads the Access file in a child process, into a
+// temporary SQLite file; LoadAccessCodeTables copies the program's rows
+// from it.
 
 #include "db/accessreader.h"
 
@@ -7,13 +8,16 @@
 #include "core/error.h"
 #include "db/enginefailure.h"
 #include "db/enginehandle.h"
+#include "core/textfold.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 #include <csignal>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -30,8 +34,7 @@ namespace {
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(target.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK
         || sqlite3_exec(db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;", nullptr, nullptr, nullptr)
-            != SQLITE_OK
-        || sqlite3_exec(db, icd::CodeDatabaseSchema().toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            != SQLITE_OK) {
         message = EngineFailureMessage(sqlite3_errcode(db), QString::fromUtf8(sqlite3_errmsg(db))).toUtf8();
     } else {
         try {
@@ -61,6 +64,22 @@ QByteArray readAll(int fd)
     return bytes;
 }
 
+// icd_fold(text): the text with its look-alike characters folded.
+void foldFunction(sqlite3_context *context, int, sqlite3_value **values)
+{
+    if (sqlite3_value_type(values[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(context, values[0]);
+        return;
+    }
+    const QByteArrayView text(reinterpret_cast<const char *>(sqlite3_value_text(values[0])),
+                              sqlite3_value_bytes(values[0]));
+    const QByteArray folded = icd::FoldUtf8(text);
+    sqlite3_result_text(context, folded.constData(), int(folded.size()), SQLITE_TRANSIENT);
+}
+
+// The rows of the copy that have their codes, names folded as the data
+// tool would have stored them: a row without its code can be found by no
+// query.
 void copyFromFile(QSqlDatabase &db, const QString &file)
 {
     sqlite3 *sqlite = EngineHandle(db);
@@ -70,13 +89,41 @@ void copyFromFile(QSqlDatabase &db, const QString &file)
         if (sqlite3_exec(sqlite, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
             icd::RaiseError(EngineFailureMessage(sqlite3_errcode(sqlite), QString::fromUtf8(sqlite3_errmsg(sqlite))));
     };
-    run(QStringLiteral("ATTACH DATABASE '%1' AS copied").arg(QString(file).replace(u'\'', QStringLiteral("''"))));
+    // Named by address with the engine's file system: a connection whose
+    // main database lives in memory would otherwise look for the file
+    // there too.
+    QUrl address = QUrl::fromLocalFile(file);
+    address.setQuery(QStringLiteral("mode=ro&vfs=") + QString::fromUtf8(sqlite3_vfs_find(nullptr)->zName));
+    sqlite3_stmt *attach = nullptr;
+    const QByteArray name = address.toString(QUrl::FullyEncoded).toUtf8();
+    const int attached = sqlite3_prepare_v2(sqlite, "ATTACH DATABASE ? AS copied", -1, &attach, nullptr) == SQLITE_OK
+                                 && sqlite3_bind_text(attach, 1, name.constData(), int(name.size()), SQLITE_STATIC) == SQLITE_OK
+                             ? sqlite3_step(attach)
+                             : SQLITE_ERROR;
+    sqlite3_finalize(attach);
+    if (attached != SQLITE_DONE)
+        icd::RaiseError(EngineFailureMessage(sqlite3_errcode(sqlite), QString::fromUtf8(sqlite3_errmsg(sqlite))));
+    sqlite3_create_function(sqlite, "icd_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, foldFunction,
+                            nullptr, nullptr);
     QString failure;
     try {
         run(QStringLiteral("BEGIN"));
         for (const icd::TableDefinition &table : icd::CodeDatabaseTables()) {
-            const QString name = QLatin1String(table.name);
-            run(QStringLiteral("INSERT INTO main.%1 SELECT * FROM copied.%1").arg(name));
+            const QString tableName = QLatin1String(table.name);
+            QStringList values, keys;
+            for (qsizetype i = 0; i < table.columns.size(); ++i) {
+                values << QStringLiteral("icd_fold(%1)").arg(table.columns[i]);
+                if (i < table.keyColumns)
+                    keys << table.columns[i] + QStringLiteral(" IS NOT NULL");
+            }
+            QSqlQuery present(db);
+            present.prepare(QStringLiteral("SELECT 1 FROM copied.sqlite_master WHERE type = 'table' AND name = ?"));
+            present.addBindValue(tableName);
+            if (!present.exec() || !present.next())
+                continue;
+            run(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM copied.%1%4 ORDER BY rowid")
+                    .arg(tableName, table.columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+                         keys.isEmpty() ? QString() : QStringLiteral(" WHERE ") + keys.join(QStringLiteral(" AND "))));
         }
         run(QStringLiteral("COMMIT"));
     } catch (const icd::Error &error) {
@@ -84,19 +131,20 @@ void copyFromFile(QSqlDatabase &db, const QString &file)
         sqlite3_exec(sqlite, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     sqlite3_exec(sqlite, "DETACH DATABASE copied", nullptr, nullptr, nullptr);
+    sqlite3_create_function(sqlite, "icd_fold", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr);
     if (!failure.isEmpty())
         icd::RaiseError(failure);
 }
 
 } // namespace
 
-void LoadAccessCodeTables(const QString &path, QSqlDatabase &db, int timeLimitMs)
+AccessTablesCopy::AccessTablesCopy(const QString &path, int timeLimitMs)
+    : m_folder(std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("icd-access-XXXXXX"))))
 {
-    QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("icd-access-XXXXXX")));
-    if (!folder.isValid())
+    if (!m_folder->isValid())
         icd::RaiseError(QStringLiteral("無法建立暫存資料夾,不能讀取 Access 資料庫檔案 %1").arg(path));
-    const QString copy = folder.filePath(QStringLiteral("tables.sqlite"));
-    const QByteArray target = QFile::encodeName(copy);
+    m_fileName = m_folder->filePath(QStringLiteral("tables.sqlite"));
+    const QByteArray target = QFile::encodeName(m_fileName);
 
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
@@ -144,5 +192,12 @@ void LoadAccessCodeTables(const QString &path, QSqlDatabase &db, int timeLimitMs
     if (WEXITSTATUS(status) != 0)
         icd::RaiseError(message.isEmpty() ? QStringLiteral("無法讀取 Access 資料庫檔案 %1").arg(path)
                                           : QString::fromUtf8(message));
-    copyFromFile(db, copy);
+}
+
+AccessTablesCopy::~AccessTablesCopy() = default;
+
+void LoadAccessCodeTables(const QString &path, QSqlDatabase &db, int timeLimitMs)
+{
+    const AccessTablesCopy copy(path, timeLimitMs);
+    copyFromFile(db, copy.fileName());
 }

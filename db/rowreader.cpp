@@ -17,8 +17,12 @@ QString engineError(sqlite3 *db)
 } // namespace
 
 RowReader::RowReader(const QString &text, const QVariantList &values)
+    : RowReader(EngineHandle(CodeDatabase()), text, values)
 {
-    sqlite3 *db = EngineHandle(CodeDatabase());
+}
+
+RowReader::RowReader(sqlite3 *db, const QString &text, const QVariantList &values)
+{
     if (!db) {
         m_atEnd = true;
         icd::RaiseError(QStringLiteral("資料庫沒有開啟"));

@@ -7,18 +7,22 @@
 #include <memory>
 #include <vector>
 
+struct sqlite3;
 struct sqlite3_stmt;
 
-// One statement on the shared connection, read row by row through the
-// engine's own handle: a column's text comes as the engine's UTF-8 bytes,
-// without a QVariant or a QString per value. Every value is bound. GUI
-// thread only; finish (or destroy) a reader before the connection closes.
+// One statement, read row by row through the engine's own handle: a
+// column's text comes as the engine's UTF-8 bytes, without a QVariant or a
+// QString per value. Every value is bound. Finish (or destroy) a reader
+// before its connection closes.
 // A failure throws icd::Error with the engine's text after a Chinese
 // sentence, so that no loop takes a failed read for the end of the rows.
 class RowReader final {
 public:
-    // Prepares text and binds values in order; throws when either fails.
+    // Prepares text on the shared connection (GUI thread only) and binds
+    // values in order; throws when either fails.
     RowReader(const QString &text, const QVariantList &values);
+    // The same on a connection of the caller's (a ReaderConnection's).
+    RowReader(sqlite3 *db, const QString &text, const QVariantList &values);
     ~RowReader();
     RowReader(const RowReader &) = delete;
     RowReader &operator=(const RowReader &) = delete;

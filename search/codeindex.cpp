@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "db/codedatabase.h"
+#include "db/readerconnection.h"
 #include "db/rowreader.h"
 #include "core/textfold.h"
 #include "search/codelists.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <future>
 
 namespace {
 
@@ -124,18 +126,18 @@ struct CodeIndex::Texts {
 
     // Reads every row of a statement; the names of the given columns are
     // folded where they hold compatibility ideographs.
-    void read(const QString &statement, std::initializer_list<int> names, const QString &size)
+    void read(sqlite3 *db, const QString &statement, std::initializer_list<int> names, const QString &size)
     {
         // Room for every cell at once: memory grown step by step is copied
         // and touched again at every step.
-        RowReader measure(size, {});
+        RowReader measure(db, size, {});
         if (measure.next()) {
             const qsizetype rows = measure.text(0).toLongLong();
             bytes.reserve(std::size_t(measure.text(1).toLongLong() + rows * columns));
             starts.reserve(std::size_t(rows * columns + 1));
         }
         measure.finish();
-        RowReader reader(statement, {});
+        RowReader reader(db, statement, {});
         while (reader.next()) {
             bool wellFormed = true;
             for (int column = 0; column < columns; ++column) {
@@ -289,11 +291,11 @@ struct CodeIndex::Postings {
 CodeIndex::CodeIndex() = default;
 CodeIndex::~CodeIndex() = default;
 
-std::shared_ptr<const CodeIndex> CodeIndex::build()
+std::shared_ptr<const CodeIndex> CodeIndex::build(sqlite3 *db)
 {
     std::shared_ptr<CodeIndex> index(new CodeIndex);
     index->m_table = std::make_unique<Texts>(4);
-    index->m_table->read(icd10Rows, {chineseColumn, englishColumn}, icd10Size);
+    index->m_table->read(db, icd10Rows, {chineseColumn, englishColumn}, icd10Size);
     const Texts &table = *index->m_table;
     const qsizetype rows = table.rows();
     while (index->m_firstCode < rows && table.isNull(index->m_firstCode, codeColumn))
@@ -323,14 +325,14 @@ std::shared_ptr<const CodeIndex> CodeIndex::build()
     index->m_english->build(table, englishColumn);
 
     index->m_icd9 = std::make_unique<Texts>(3);
-    index->m_icd9->read(icd9Rows, {1, 2}, icd9Size);
+    index->m_icd9->read(db, icd9Rows, {1, 2}, icd9Size);
     index->m_icd9English = std::make_unique<Postings>();
     index->m_icd9English->build(*index->m_icd9, 1);
     index->m_icd9Chinese = std::make_unique<Postings>();
     index->m_icd9Chinese->build(*index->m_icd9, 2);
 
     index->m_mapping = std::make_unique<Texts>(2);
-    index->m_mapping->read(mappingRows, {}, mappingSize);
+    index->m_mapping->read(db, mappingRows, {}, mappingSize);
     const Texts &mapping = *index->m_mapping;
     // Codes equal in NOCASE are neighbours in code order: each lower-cased
     // code leads to its first row and the number of rows.
@@ -738,24 +740,51 @@ std::optional<RowBits> CodeIndex::mappedFromNames(const SearchClause &english, c
     return targetsOf(found);
 }
 
-std::shared_ptr<const CodeIndex> CurrentCodeIndex()
+namespace {
+
+// The index of one open database: built on a thread of its own, with a
+// connection of its own, so that no window waits while it is made.
+struct IndexBuild {
+    quint64 generation = 0;
+    std::shared_future<std::shared_ptr<const CodeIndex>> index;
+};
+
+IndexBuild &currentBuild()
 {
-    static std::shared_ptr<const CodeIndex> index;
-    static quint64 generation = 0;
-    if (!index || generation != CodeDatabaseGeneration()) {
-        index.reset();
-        index = CodeIndex::build();
-        generation = CodeDatabaseGeneration();
-    }
-    return index;
+    static IndexBuild build;
+    return build;
 }
+
+} // namespace
 
 void PrepareCodeIndex()
 {
-    if (!CodeDatabase().isOpen())
+    IndexBuild &build = currentBuild();
+    if (build.index.valid() && build.generation == CodeDatabaseGeneration())
         return;
+    const QString address = CodeDatabaseAddress();
+    if (address.isEmpty()) {
+        build = {};
+        return;
+    }
+    build.generation = CodeDatabaseGeneration();
+    build.index = std::async(std::launch::async, [address] {
+                      const ReaderConnection connection(address);
+                      return CodeIndex::build(connection.handle());
+                  }).share();
+}
+
+std::shared_ptr<const CodeIndex> CurrentCodeIndex()
+{
+    PrepareCodeIndex();
+    IndexBuild &build = currentBuild();
+    if (!build.index.valid())
+        icd::RaiseError(QStringLiteral("資料庫沒有開啟"));
     try {
-        CurrentCodeIndex();
+        return build.index.get();
     } catch (const icd::Error &) {
+        // The next search tries again.
+        build = {};
+        throw;
     }
 }

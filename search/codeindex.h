@@ -18,12 +18,14 @@
 // file that still holds compatibility ideographs are folded as they are
 // read. Built once per open database; read-only after that.
 struct PreparedTest;
+struct sqlite3;
 
 class CodeIndex final {
 public:
-    // Reads the tables of the shared connection. Raises a icd::Error
-    // with the engine's message when they cannot be read.
-    static std::shared_ptr<const CodeIndex> build();
+    // Reads the code tables through a connection of its own (any thread).
+    // Raises an icd::Error with the engine's message when they cannot be
+    // read.
+    static std::shared_ptr<const CodeIndex> build(sqlite3 *db);
     ~CodeIndex();
 
     int rowCount() const;
@@ -85,9 +87,10 @@ private:
 
 // The code index of the open database, built on first need and rebuilt
 // when another database opens. A search that comes before it is ready
-// waits for it here.
+// waits for it here. GUI thread only.
 std::shared_ptr<const CodeIndex> CurrentCodeIndex();
 
-// Builds the code index of the open database now, off the user's path; a
-// failure is left for the search that needs the index to report.
+// Starts building the code index of the open database on a thread of its
+// own, so that it is ready when the first search needs it; returns at
+// once. A failure is left for the search that needs the index to report.
 void PrepareCodeIndex();

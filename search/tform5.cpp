@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
-#include <QTimer>
 
 #include <limits>
 
@@ -69,12 +68,13 @@ TForm5::TForm5(QWidget *parent)
     FormCreate();
     AddSearchWindowAids(*this);
 
-    // Results follow the criteria; the index is built before the first search needs it.
+    // Results follow the criteria. The index is built on its own thread from
+    // now on, so that it is ready when the first search needs it.
     new SearchFollower({Edit2, Edit1, Edit3, Edit5, Edit4},
                        {RadioGroup1, RadioGroup2, RadioGroup7, RadioGroup4, RadioGroup5, RadioGroup6, RadioGroup3},
                        ADOQuery1, [this] { Button1Click(); }, this);
     new ResultStatus(this, CodeSearchTitle, DBGrid1, ADOQuery1, [this] { return criteria(); });
-    QTimer::singleShot(0, this, &PrepareCodeIndex);
+    PrepareCodeIndex();
 }
 
 void TForm5::buildCriteria()

@@ -1,11 +1,15 @@
 #include "tools/accessimport.h"
 
 #include "db/accessreader.h"
+#include "db/readerconnection.h"
+#include "db/rowreader.h"
+#include "core/error.h"
 #include "core/codetables.h"
 #include "tools/codetables.h"
 #include "tools/sourcerows.h"
 
 #include <QFileInfo>
+#include <optional>
 
 void ImportAccessDatabase(const QString &path, const QString &edition, CodeTables &tables, const Progress &progress)
 {
@@ -13,25 +17,40 @@ void ImportAccessDatabase(const QString &path, const QString &edition, CodeTable
         throw InputError{path, 0, QStringLiteral("cannot open the file: no such file")};
     if (QFileInfo(path).size() == 0)
         throw InputError{path, 0, QStringLiteral("the file is empty")};
-    AccessFile file(path);
-    if (!file.isOpen())
-        throw InputError{path, 0, QStringLiteral("not an Access database that can be read")};
-    const QString missing = MissingCodeTables(file);
-    if (!missing.isEmpty())
-        throw InputError{path, 0, missing};
+    // libmdb reads the file in a child process: a damaged file that makes
+    // it crash or loop for ever is refused, and the build goes on no further.
+    std::optional<AccessTablesCopy> copy;
+    try {
+        copy.emplace(path);
+    } catch (const icd::Error &error) {
+        throw InputError{path, 0, error.message()};
+    }
+    const ReaderConnection connection(copy->fileName());
+    const auto holds = [&](const icd::TableDefinition &table) {
+        RowReader present(connection.handle(), QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                          {QLatin1String(table.name)});
+        return present.next();
+    };
 
     const QString name = QFileInfo(path).fileName();
     const auto read = [&](const icd::TableDefinition &table, const auto &take) {
         qint64 row = 0;
         const QString label = name + u':' + QLatin1String(table.name);
-        const bool ok = file.readRows(QLatin1String(table.name), table.columns, [&](const AccessRow &values) {
+        RowReader rows(connection.handle(),
+                       QStringLiteral("SELECT %1 FROM %2 ORDER BY rowid")
+                           .arg(table.columns.join(QStringLiteral(", ")), QLatin1String(table.name)),
+                       {});
+        const int columns = int(table.columns.size());
+        QStringList values;
+        while (rows.next()) {
             ++row;
+            values.clear();
+            for (int column = 0; column < columns; ++column)
+                values << QString::fromUtf8(rows.text(column));
             take(values, row);
             if (progress && row % 10000 == 0)
                 progress(label, row);
-        });
-        if (!ok)
-            throw InputError{path, 0, file.error()};
+        }
         if (progress)
             progress(label, row);
     };
@@ -40,27 +59,23 @@ void ImportAccessDatabase(const QString &path, const QString &edition, CodeTable
         return SourceRows(path, tables, QStringLiteral("table %1").arg(QLatin1String(table.name)));
     };
     const SourceRows icd10Rows = rowsOf(icd::Icd10Table());
-    read(icd::Icd10Table(), [&](const AccessRow &r, qint64 row) {
-        icd10Rows.takeIcd10(row, r.text(0), r.text(1), r.text(2), r.text(3).trimmed().toUpper() == u"Y");
+    read(icd::Icd10Table(), [&](const QStringList &r, qint64 row) {
+        icd10Rows.takeIcd10(row, r[0], r[1], r[2], r[3].trimmed().toUpper() == u"Y");
     });
     const SourceRows icd9Rows = rowsOf(icd::Icd9Table());
-    read(icd::Icd9Table(), [&](const AccessRow &r, qint64 row) { icd9Rows.takeIcd9(row, r.text(0), r.text(1), r.text(2)); });
+    read(icd::Icd9Table(), [&](const QStringList &r, qint64 row) { icd9Rows.takeIcd9(row, r[0], r[1], r[2]); });
     const SourceRows mappingRows = rowsOf(icd::MappingTable());
-    read(icd::MappingTable(), [&](const AccessRow &r, qint64 row) { mappingRows.takeMapping(row, r.text(0), r.text(1)); });
+    read(icd::MappingTable(), [&](const QStringList &r, qint64 row) { mappingRows.takeMapping(row, r[0], r[1]); });
 
     // An edition given on the command line comes first: the program shows
     // the first ICD10 source's edition.
     bool recorded = !edition.isEmpty();
     if (recorded)
         tables.addSource(QStringLiteral("ICD10"), name, edition, QString());
-    const QStringList present = file.columns(QLatin1String(icd::SourcesTable().name));
-    bool complete = !present.isEmpty();
-    for (const QString &column : icd::SourcesTable().columns)
-        complete = complete && present.contains(column, Qt::CaseInsensitive);
-    if (complete) {
-        read(icd::SourcesTable(), [&](const AccessRow &r, qint64) {
-            tables.addSource(r.text(0), r.text(1), r.text(2), r.text(3));
-            recorded = recorded || r.text(0) == u"ICD10";
+    if (holds(icd::SourcesTable())) {
+        read(icd::SourcesTable(), [&](const QStringList &r, qint64) {
+            tables.addSource(r[0], r[1], r[2], r[3]);
+            recorded = recorded || r[0] == u"ICD10";
         });
     }
     if (!recorded)

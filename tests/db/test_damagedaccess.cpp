@@ -26,6 +26,7 @@ QString loadError(const QString &path, int timeLimitMs)
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("load"));
         db.setDatabaseName(QStringLiteral(":memory:"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
         db.open();
         for (const QString &statement : icd::CodeDatabaseSchema().split(u';', Qt::SkipEmptyParts)) {
             if (!statement.trimmed().isEmpty())

@@ -19,6 +19,7 @@
 #include <QThread>
 #include <QUrl>
 #include <csignal>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +30,13 @@ namespace {
 // failure writes its message to the pipe. Never returns.
 [[noreturn]] void copyInChild(const QString &path, const QByteArray &target, int messagePipe)
 {
+    // libmdb's warnings, which a damaged file can repeat without end, go
+    // nowhere: what went wrong comes back through the pipe.
+    const int nowhere = ::open("/dev/null", O_WRONLY);
+    if (nowhere >= 0) {
+        ::dup2(nowhere, STDOUT_FILENO);
+        ::dup2(nowhere, STDERR_FILENO);
+    }
     int status = 1;
     QByteArray message;
     sqlite3 *db = nullptr;

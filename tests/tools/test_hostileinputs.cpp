@@ -1,6 +1,7 @@
 // Inputs made to hurt the data tool: workbooks that inflate without bound,
 // cell references past the last column, rejected workbooks by the hundred,
-// bytes no encoding knows and lines without end.
+// bytes no encoding knows, lines without end and an Access file that sends
+// the library reading it round for ever.
 
 #include "tools/codetables.h"
 #include "tools/nhiatable.h"
@@ -81,6 +82,7 @@ private slots:
     void rejectedWorkbooksLeaveNothingOpen();
     void undecodableLinesAreCountedAndNamed();
     void aLineWithoutEndIsRefused();
+    void anAccessFileTheLibraryCannotFinishIsRefused();
 };
 
 void TestHostileInputs::workbooksPastTheBoundsAreRefused_data()
@@ -192,6 +194,35 @@ void TestHostileInputs::aLineWithoutEndIsRefused()
     QCOMPARE(tool.exitCode(), 1);
     const QString error = QString::fromUtf8(tool.readAllStandardError());
     QVERIFY2(error.contains("map.tsv:3: the line is longer than 4 MB"), qPrintable(error));
+}
+
+void TestHostileInputs::anAccessFileTheLibraryCannotFinishIsRefused()
+{
+    const QString original = QStringLiteral(ICD_SHARED_DATA "/mdb/DateTestDatabase.mdb");
+    if (!QFile::exists(original))
+        QSKIP("the Access test files are not there");
+    QTemporaryDir dir;
+    const QString damaged = dir.filePath("damaged.mdb");
+    QVERIFY(QFile::copy(original, damaged));
+    QFile::setPermissions(damaged, QFile::ReadOwner | QFile::WriteOwner);
+    QFile file(damaged);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    // One byte, found by fuzzing: libmdb then reads the catalogue for ever
+    // (or, in some builds, to its end), printing a warning at every turn.
+    QVERIFY(file.seek(149730));
+    file.write("\x21", 1);
+    file.close();
+
+    QProcess tool;
+    tool.start(QStringLiteral(ICD_BIN_DIR "/icd9db"), {"build", dir.filePath("icd9.mdb"), "--access", damaged});
+    QVERIFY(tool.waitForFinished(90000));
+    QCOMPARE(tool.exitCode(), 1);
+    const QByteArray error = tool.readAllStandardError();
+    QVERIFY2(error.size() < 4096, "the library's warnings reach the user");
+    const QString message = QString::fromUtf8(error);
+    QVERIFY2(message.contains(QStringLiteral("沒有讀完")) || message.contains(QStringLiteral("沒有資料表")),
+             qPrintable(message));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"damaged.mdb"});
 }
 
 QTEST_GUILESS_MAIN(TestHostileInputs)

@@ -1,6 +1,7 @@
 // The code index against the engine: random criteria on the sample
 // database, and the folding of look-alike characters.
 
+#include "core/error.h"
 #include "db/codedatabase.h"
 #include "search/codeindex.h"
 #include "search/likematch.h"
@@ -36,6 +37,7 @@ private slots:
     void likeMatchesTheEngine();
     void typedCharacterFindsItsLookAlike_data();
     void typedCharacterFindsItsLookAlike();
+    void followsTheFileOpenNow();
 };
 
 void TestSearchIndex::cleanup()
@@ -150,6 +152,24 @@ void TestSearchIndex::typedCharacterFindsItsLookAlike()
     model.open(ComposeSearch(c));
     QVERIFY(model.rowCount() > 0);
     QVERIFY(model.text(0, QStringLiteral("ICD10_CNAME")).contains(typedLei));
+}
+
+// The index is built on a thread of its own: one still being built for a
+// file that has since closed is never the one a search reads.
+void TestSearchIndex::followsTheFileOpenNow()
+{
+    SearchCriteria c;
+    c.Edit2 = QStringLiteral("A");
+    for (int round = 0; round < 20; ++round) {
+        QVERIFY(OpenFixtureDatabase("INSERT INTO ICD10 VALUES ('A01', '傷寒', 'Typhoid', 'N');"));
+        PrepareCodeIndex();
+        if (round % 2 == 0)
+            QCOMPARE(codesFound(c), QStringList{"A01"});
+        QVERIFY(OpenFixtureDatabase("INSERT INTO ICD10 VALUES ('A02', '沙門氏菌感染', 'Salmonella', 'N');"));
+        QCOMPARE(codesFound(c), QStringList{"A02"});
+    }
+    CloseCodeDatabase();
+    QVERIFY_THROWS_EXCEPTION(icd::Error, CurrentCodeIndex());
 }
 
 QTEST_GUILESS_MAIN(TestSearchIndex)

@@ -20,15 +20,18 @@ const QString icd10Rows =
     QStringLiteral("SELECT ICD10_NO, ICD10_CNAME, ICD10_ENAME, ICD10_FLAG FROM ICD10 ORDER BY ICD10_NO");
 const QString icd9Rows = QStringLiteral("SELECT ICD9_NO, ICD9_NAME, ICD9_NAME2 FROM ICD9");
 const QString mappingRows = QStringLiteral("SELECT ICD9_NO, ICD10_NO FROM CM ORDER BY ICD9_NO");
-// The rows and text bytes of each table.
-const QString icd10Size = QStringLiteral(
-    "SELECT COUNT(*), SUM(IFNULL(LENGTH(CAST(ICD10_NO AS BLOB)), 0) + IFNULL(LENGTH(CAST(ICD10_CNAME AS BLOB)), 0)"
-    " + IFNULL(LENGTH(CAST(ICD10_ENAME AS BLOB)), 0) + IFNULL(LENGTH(CAST(ICD10_FLAG AS BLOB)), 0)) FROM ICD10");
-const QString icd9Size = QStringLiteral(
-    "SELECT COUNT(*), SUM(IFNULL(LENGTH(CAST(ICD9_NO AS BLOB)), 0) + IFNULL(LENGTH(CAST(ICD9_NAME AS BLOB)), 0)"
-    " + IFNULL(LENGTH(CAST(ICD9_NAME2 AS BLOB)), 0)) FROM ICD9");
-const QString mappingSize = QStringLiteral(
-    "SELECT COUNT(*), SUM(IFNULL(LENGTH(CAST(ICD9_NO AS BLOB)), 0) + IFNULL(LENGTH(CAST(ICD10_NO AS BLOB)), 0)) FROM CM");
+// The rows of a table and the text bytes of each column.
+QString sizeOf(const char *table, std::initializer_list<const char *> columns)
+{
+    QString sums;
+    for (const char *column : columns)
+        sums += QStringLiteral(", SUM(IFNULL(LENGTH(CAST(%1 AS BLOB)), 0))").arg(QLatin1String(column));
+    return QStringLiteral("SELECT COUNT(*)%1 FROM %2").arg(sums, QLatin1String(table));
+}
+
+const QString icd10Size = sizeOf("ICD10", {"ICD10_NO", "ICD10_CNAME", "ICD10_ENAME", "ICD10_FLAG"});
+const QString icd9Size = sizeOf("ICD9", {"ICD9_NO", "ICD9_NAME", "ICD9_NAME2"});
+const QString mappingSize = sizeOf("CM", {"ICD9_NO", "ICD10_NO"});
 
 enum Icd10Column { codeColumn, chineseColumn, englishColumn, flagColumn };
 
@@ -102,25 +105,32 @@ RowBits emptyBits(qsizetype rows)
 
 } // namespace
 
-// Texts of a table, row by row, column by column: each cell's bytes
-// followed by a NUL, as the engine hands text to LIKE.
+// Texts of a table, column by column, row by row: each cell's bytes
+// followed by a NUL, as the engine hands text to LIKE. A column's texts lie
+// together, so that a search that reads one column reads no other.
 struct CodeIndex::Texts {
     explicit Texts(int columns)
         : columns(columns)
+        , cells(std::size_t(columns))
     {
     }
 
+    struct Column {
+        std::string bytes;
+        std::vector<quint32> starts{0}; // one a row, and the end
+    };
+
     int columns;
-    std::string bytes;
-    std::vector<quint32> starts{0}; // one a cell, and the end
-    std::vector<bool> nulls;
+    std::vector<Column> cells;
+    std::vector<bool> nulls;     // row by row, column by column
     std::vector<bool> malformed; // rows with a cell that is not plain UTF-8
 
-    qsizetype rows() const { return qsizetype(nulls.size()) / columns; }
+    qsizetype rows() const { return qsizetype(malformed.size()); }
     QByteArrayView cell(qsizetype row, int column) const
     {
-        const std::size_t at = std::size_t(row) * std::size_t(columns) + std::size_t(column);
-        return QByteArrayView(bytes.data() + starts[at], qsizetype(starts[at + 1] - starts[at] - 1));
+        const Column &texts = cells[std::size_t(column)];
+        const quint32 start = texts.starts[std::size_t(row)];
+        return QByteArrayView(texts.bytes.data() + start, qsizetype(texts.starts[std::size_t(row) + 1] - start - 1));
     }
     bool isNull(qsizetype row, int column) const { return nulls[std::size_t(row) * std::size_t(columns) + std::size_t(column)]; }
 
@@ -133,8 +143,12 @@ struct CodeIndex::Texts {
         RowReader measure(db, size, {});
         if (measure.next()) {
             const qsizetype rows = measure.text(0).toLongLong();
-            bytes.reserve(std::size_t(measure.text(1).toLongLong() + rows * columns));
-            starts.reserve(std::size_t(rows * columns + 1));
+            for (int column = 0; column < columns; ++column) {
+                cells[std::size_t(column)].bytes.reserve(std::size_t(measure.text(column + 1).toLongLong() + rows));
+                cells[std::size_t(column)].starts.reserve(std::size_t(rows + 1));
+            }
+            nulls.reserve(std::size_t(rows * columns));
+            malformed.reserve(std::size_t(rows));
         }
         measure.finish();
         RowReader reader(db, statement, {});
@@ -149,9 +163,10 @@ struct CodeIndex::Texts {
                     text = folded;
                 }
                 wellFormed = wellFormed && isWellFormed(text);
-                bytes.append(text.data(), std::size_t(text.size()));
-                bytes.push_back('\0');
-                starts.push_back(quint32(bytes.size()));
+                Column &texts = cells[std::size_t(column)];
+                texts.bytes.append(text.data(), std::size_t(text.size()));
+                texts.bytes.push_back('\0');
+                texts.starts.push_back(quint32(texts.bytes.size()));
                 nulls.push_back(reader.isNull(column));
             }
             malformed.push_back(!wellFormed);
@@ -160,7 +175,10 @@ struct CodeIndex::Texts {
 
     std::size_t memoryUse() const
     {
-        return bytes.capacity() + starts.capacity() * sizeof(quint32) + (nulls.capacity() + malformed.capacity()) / 8;
+        std::size_t bytes = (nulls.capacity() + malformed.capacity()) / 8;
+        for (const Column &texts : cells)
+            bytes += texts.bytes.capacity() + texts.starts.capacity() * sizeof(quint32);
+        return bytes;
     }
 };
 

@@ -5,6 +5,7 @@
 #include "core/codetables.h"
 #include "core/error.h"
 #include "db/accessreader.h"
+#include "tests/support/testsupport.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -55,19 +56,10 @@ private slots:
 
 void TestDamagedAccess::theLoaderGivesUpOnALibraryThatNeverEnds()
 {
-    const QString original = mdbFolder + "/DateTestDatabase.mdb";
-    if (!QFileInfo::exists(original))
-        QSKIP("the Access test files are not there");
     QTemporaryDir dir;
-    const QString damaged = dir.filePath("damaged.mdb");
-    QVERIFY(QFile::copy(original, damaged));
-    QFile::setPermissions(damaged, QFile::ReadOwner | QFile::WriteOwner);
-    QFile file(damaged);
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    // One byte, found by fuzzing: libmdb then reads the catalogue for ever.
-    QVERIFY(file.seek(149730));
-    file.write("\x21", 1);
-    file.close();
+    const QString damaged = AccessFileLibmdbCannotFinish(dir.path());
+    if (damaged.isEmpty())
+        QSKIP("the Access test files are not there");
 
     // Whether libmdb then loops depends on memory it never set (a build with
     // sanitizers reads the catalogue to its end): either way the load ends

@@ -5,6 +5,7 @@
 #include "tools/databasewriter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -40,6 +41,19 @@ QString DatabaseOpenError(const QString &path)
         return error.message();
     }
     return {};
+}
+
+QString AccessFileLibmdbCannotFinish(const QString &folder)
+{
+    const QString original = QStringLiteral(ICD_SHARED_DATA "/mdb/DateTestDatabase.mdb");
+    const QString damaged = QDir(folder).filePath(QStringLiteral("damaged.mdb"));
+    if (!QFile::exists(original) || !QFile::copy(original, damaged))
+        return {};
+    QFile::setPermissions(damaged, QFile::ReadOwner | QFile::WriteOwner);
+    QFile file(damaged);
+    if (!file.open(QIODevice::ReadWrite) || !file.seek(149730) || file.write("\x21", 1) != 1)
+        return {};
+    return damaged;
 }
 
 QString SampleDatabasePath()

@@ -26,6 +26,12 @@ QString SampleQuestionBankPath();
 // data was not there at build time.
 QString FullDatabasePath();
 
+// A copy in folder of the reference Jet 4 test file with one byte changed,
+// found by fuzzing, on which libmdb reads the catalogue for ever (or, in
+// some builds, to its end), printing a warning at every turn. Empty when
+// the reference files are not there.
+QString AccessFileLibmdbCannotFinish(const QString &folder);
+
 // Takes the program's message boxes for as long as it lives.
 class CapturedMessages final {
 public:

@@ -198,21 +198,10 @@ void TestHostileInputs::aLineWithoutEndIsRefused()
 
 void TestHostileInputs::anAccessFileTheLibraryCannotFinishIsRefused()
 {
-    const QString original = QStringLiteral(ICD_SHARED_DATA "/mdb/DateTestDatabase.mdb");
-    if (!QFile::exists(original))
-        QSKIP("the Access test files are not there");
     QTemporaryDir dir;
-    const QString damaged = dir.filePath("damaged.mdb");
-    QVERIFY(QFile::copy(original, damaged));
-    QFile::setPermissions(damaged, QFile::ReadOwner | QFile::WriteOwner);
-    QFile file(damaged);
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    // One byte, found by fuzzing: libmdb then reads the catalogue for ever
-    // (or, in some builds, to its end), printing a warning at every turn.
-    QVERIFY(file.seek(149730));
-    file.write("\x21", 1);
-    file.close();
-
+    const QString damaged = AccessFileLibmdbCannotFinish(dir.path());
+    if (damaged.isEmpty())
+        QSKIP("the Access test files are not there");
     QProcess tool;
     tool.start(QStringLiteral(ICD_BIN_DIR "/icd9db"), {"build", dir.filePath("icd9.mdb"), "--access", damaged});
     QVERIFY(tool.waitForFinished(90000));

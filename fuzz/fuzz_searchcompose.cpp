@@ -6,6 +6,7 @@
 
 #include "fuzz/fuzzsupport.h"
 #include "core/error.h"
+#include "core/textfold.h"
 #include "db/codedatabase.h"
 #include "db/rowreader.h"
 #include "search/searchstatement.h"
@@ -35,7 +36,9 @@ void openSampleDatabase()
     RemoveAtExit(path);
     DatabaseWriter writer(path);
     writer.begin();
-    writer.execute(script.readAll());
+    // Names folded, as the data tool stores them: on such a file the index
+    // answers exactly as the engine does.
+    writer.execute(icd::FoldUtf8(script.readAll()));
     writer.finish();
     OpenCodeDatabase(path);
     opened = true;

@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <functional>
 #include <bit>
 #include <future>
 
@@ -71,6 +72,40 @@ QByteArray loweredCode(QByteArrayView code)
     for (char &c : lowered)
         c = char(lower((unsigned char)c));
     return lowered;
+}
+
+// Compares the ends of two texts: their bytes from the last one back, ASCII
+// letters lowered, a text that runs out first coming first.
+int compareEnds(QByteArrayView a, QByteArrayView b)
+{
+    qsizetype i = a.size(), j = b.size();
+    while (i > 0 && j > 0) {
+        const unsigned char x = lower((unsigned char)a[--i]);
+        const unsigned char y = lower((unsigned char)b[--j]);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return int(i > 0) - int(j > 0);
+}
+
+// Compares the end of text as long as suffix with suffix: 0 when text ends
+// with it, in the order of compareEnds.
+int compareEnding(QByteArrayView text, QByteArrayView suffix)
+{
+    if (text.size() >= suffix.size())
+        return compareEnds(text.last(suffix.size()), suffix);
+    const int r = compareEnds(text, suffix.last(text.size()));
+    return r != 0 ? r : -1;
+}
+
+// The rows in the order of their texts in a column read from the end.
+std::vector<quint32> endingOrder(qsizetype rows, const std::function<QByteArrayView(qsizetype)> &text)
+{
+    std::vector<quint32> order(std::size_t(rows), 0);
+    for (qsizetype row = 0; row < rows; ++row)
+        order[std::size_t(row)] = quint32(row);
+    std::sort(order.begin(), order.end(), [&](quint32 a, quint32 b) { return compareEnds(text(a), text(b)) < 0; });
+    return order;
 }
 
 constexpr std::size_t maxFlagValues = 16;
@@ -337,6 +372,8 @@ std::shared_ptr<const CodeIndex> CodeIndex::build(sqlite3 *db)
     }
     if (index->m_flags.size() > maxFlagValues)
         index->m_flags.clear();
+    index->m_codeEndings = endingOrder(rows, [&](qsizetype row) { return table.cell(row, codeColumn); });
+    index->m_chineseEndings = endingOrder(rows, [&](qsizetype row) { return table.cell(row, chineseColumn); });
     index->m_chinese = std::make_unique<Postings>();
     index->m_chinese->build(table, chineseColumn);
     index->m_english = std::make_unique<Postings>();
@@ -422,7 +459,8 @@ std::size_t CodeIndex::memoryUse() const
 {
     return sizeof(*this) + m_table->memoryUse() + m_chinese->memoryUse() + m_english->memoryUse()
            + m_icd9->memoryUse() + m_icd9English->memoryUse() + m_icd9Chinese->memoryUse() + m_mapping->memoryUse()
-           + (m_targetEnds.capacity() + m_targets.capacity()) * sizeof(quint32);
+           + (m_targetEnds.capacity() + m_targets.capacity() + m_codeEndings.capacity() + m_chineseEndings.capacity())
+                 * sizeof(quint32);
 }
 
 // One test made ready for checking many rows.
@@ -532,12 +570,16 @@ std::optional<CodeIndex::Narrowing> CodeIndex::narrowing(const PreparedTest &pre
             range = {m_firstCode, rowCount()};
         else if (test.kind == Kind::Like && !prepared.like->prefix().isEmpty())
             range = codeRange(prepared.like->prefix(), prepared.like->pattern().endsWith('%'));
+        else if (test.kind == Kind::Like && !prepared.like->suffix().isEmpty())
+            return endingNarrowing(m_codeEndings, codeColumn, prepared.like->suffix());
         else
             return std::nullopt;
         setBits(narrowed.rows, range.first, range.second);
         narrowed.exact = plainCodes || test.kind == Kind::AtLeast || test.kind == Kind::AtMost;
         return narrowed;
     }
+    if (test.column == SearchColumn::ChineseName && test.kind == Kind::Like && !prepared.like->suffix().isEmpty())
+        return endingNarrowing(m_chineseEndings, chineseColumn, prepared.like->suffix());
     const Postings *postings = test.column == SearchColumn::ChineseName ? m_chinese.get()
                                : test.column == SearchColumn::EnglishName ? m_english.get()
                                                                           : nullptr;
@@ -552,6 +594,25 @@ std::optional<CodeIndex::Narrowing> CodeIndex::narrowing(const PreparedTest &pre
     for (const quint32 row : m_malformedRows)
         setBits(narrowed.rows, row, row + 1);
     narrowed.exact = m_malformedRows.empty() && postings->listsExactly(test.value, *bucket);
+    return narrowed;
+}
+
+CodeIndex::Narrowing CodeIndex::endingNarrowing(const std::vector<quint32> &endings, int column,
+                                                QByteArrayView suffix) const
+{
+    const Texts &table = *m_table;
+    const auto first = std::partition_point(endings.begin(), endings.end(), [&](quint32 row) {
+        return compareEnding(table.cell(row, column), suffix) < 0;
+    });
+    const auto last = std::partition_point(first, endings.end(), [&](quint32 row) {
+        return compareEnding(table.cell(row, column), suffix) <= 0;
+    });
+    Narrowing narrowed{emptyBits(rowCount()), m_malformedRows.empty()};
+    for (auto row = first; row != last; ++row)
+        narrowed.rows[*row >> 6] |= quint64(1) << (*row & 63);
+    // A malformed text is always checked: the engine may read it otherwise.
+    for (const quint32 row : m_malformedRows)
+        setBits(narrowed.rows, row, row + 1);
     return narrowed;
 }
 

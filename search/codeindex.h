@@ -63,6 +63,10 @@ private:
         bool exact;
     };
     std::optional<Narrowing> narrowing(const PreparedTest &test) const;
+    // The rows whose text in a column (code or Chinese name, with its
+    // order of endings) ends with suffix, ASCII letters of either case
+    // alike.
+    Narrowing endingNarrowing(const std::vector<quint32> &endings, int column, QByteArrayView suffix) const;
     RowBits targetsOf(const std::vector<qsizetype> &mappingRows) const;
 
     // ICD10 in the engine's order of ICD10_NO: code, Chinese name, English
@@ -71,6 +75,10 @@ private:
     qsizetype m_firstCode = 0; // rows before it have a NULL code
     std::vector<quint32> m_malformedRows;
     std::vector<std::pair<QByteArray, RowBits>> m_flags; // the rows of each flag value
+    // The rows in the order of their codes and of their Chinese names read
+    // from the end: the rows that end with a text lie together.
+    std::vector<quint32> m_codeEndings;
+    std::vector<quint32> m_chineseEndings;
     std::unique_ptr<Postings> m_chinese;
     std::unique_ptr<Postings> m_english;
     // ICD9: code, English name, Chinese name; the runs of the names.

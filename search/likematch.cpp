@@ -222,6 +222,11 @@ QByteArray LikeMatcher::prefix() const
     return m_shape == Shape::Start || m_shape == Shape::Exact ? m_literal : QByteArray();
 }
 
+QByteArray LikeMatcher::suffix() const
+{
+    return m_shape == Shape::End ? m_literal : QByteArray();
+}
+
 bool LikeMatcher::matchesAsEngine(QByteArrayView text) const
 {
     return compare(reinterpret_cast<const unsigned char *>(m_pattern.constData()),

@@ -28,6 +28,9 @@ public:
     // The plain text the pattern asks a text to begin with, when that is
     // all it asks (a pattern "text%" or "text"); empty otherwise.
     QByteArray prefix() const;
+    // The plain text the pattern asks a text to end with, when that is all
+    // it asks (a pattern "%text"); empty otherwise.
+    QByteArray suffix() const;
     // True for "%": every text matches.
     bool matchesEverything() const { return m_shape == Shape::Everything; }
     const QByteArray &pattern() const { return m_pattern; }

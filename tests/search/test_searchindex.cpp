@@ -63,7 +63,7 @@ void TestSearchIndex::matchesTheEngineOnEdgeCases_data()
 
 // Rows the engine treats in its own ways: NULL and empty names, letters
 // on either side of the ASCII case fold, trailing spaces, a NUL inside a
-// name, malformed text, codes that differ only in case.
+// name or a code, malformed text, codes that differ only in case.
 void TestSearchIndex::matchesTheEngineOnEdgeCases()
 {
     QFETCH(QString, field);
@@ -75,6 +75,8 @@ INSERT INTO ICD10 VALUES ('[1', '_', '%', 'Y'), ('B1', CAST(x'61ff62' AS TEXT), 
 INSERT INTO ICD10 VALUES ('b10', 'ÀB', 'àb', 'Y'), ('B100', 'a''b', 'x_y', 'Y'), ('Z', 'a%b', 'xy', 'Y');
 INSERT INTO ICD9 VALUES ('a1', 'ab', NULL), ('Z.1', NULL, 'x_y'), ('B', 'a', 'b');
 INSERT INTO CM VALUES ('A1', 'a1'), ('a1', 'Z.1'), ('Z.1', 'b1000000'), ('B', 'B100');
+INSERT INTO ICD10 VALUES ('S1a', 'x初期照護', 'x', 'Y'), ('S2A', '初期照護' || char(0) || 'y', 'y', 'Y');
+INSERT INTO ICD10 VALUES ('s3A', '初期照護 ', 'z', 'Y'), ('S4A' || char(0) || 'b', '初期照護', 'w', 'Y');
 )sql"));
     SearchCriteria c;
     const QString edits[] = {"Edit2", "Edit3", "Edit4", "Edit1", "Edit5"};
@@ -83,9 +85,10 @@ INSERT INTO CM VALUES ('A1', 'a1'), ('a1', 'Z.1'), ('Z.1', 'b1000000'), ('B', 'B
         if (edits[i] == field)
             *fields[i] = text;
     }
-    for (int group = 0; group < 3; ++group) {
+    for (int group = 0; group < 4; ++group) {
         c.RadioGroup6 = group == 1;
         c.RadioGroup1 = group == 2 ? 1 : 0;
+        c.RadioGroup3 = group == 3 ? 1 : 0; // names and codes by their ends
         const SearchStatement statement = ComposeSearch(c);
         if (!statement.isEmpty())
             QCOMPARE(IndexRows(statement), EngineRows(statement));

@@ -196,10 +196,11 @@ void CopyAccessCodeTables(const QString &path, sqlite3 *sqlite)
     for (const icd::TableDefinition &table : icd::CodeDatabaseTables()) {
         if (!failure.isEmpty())
             break;
+        // Columns without type or constraint: every value comes as it is. A
+        // table the file lacks (SOURCES may be) stays empty.
+        run(QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(table.name), table.columns.join(QStringLiteral(", "))));
         if (file.columns(QLatin1String(table.name)).isEmpty())
             continue;
-        // Columns without type or constraint: every value comes as it is.
-        run(QStringLiteral("CREATE TABLE %1 (%2)").arg(QLatin1String(table.name), table.columns.join(QStringLiteral(", "))));
         const QByteArray sql = icd::InsertStatement(table).toUtf8();
         sqlite3_stmt *insert = nullptr;
         if (failure.isEmpty() && sqlite3_prepare_v2(sqlite, sql.constData(), -1, &insert, nullptr) != SQLITE_OK)

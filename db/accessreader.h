@@ -6,7 +6,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
-#include <memory>
 #include <vector>
 
 // One row of an Access table while it is being read: the values of the
@@ -62,8 +61,9 @@ struct sqlite3;
 
 // Copies the code tables of an Access file (ICD10, ICD9, CM, and SOURCES
 // when present) as they are into an SQLite connection: into new tables of
-// the same names and columns, without types or constraints, every row in
-// the file's order, each value as the export prints it or NULL. Throws
+// the same names and columns, without types or constraints (SOURCES empty
+// when the file has none), every row in the file's order, each value as the
+// export prints it or NULL. Throws
 // icd::Error saying what is missing or wrong. libmdb reads the file here,
 // in this process: a damaged file can crash it or make it loop for ever
 // (see AccessTablesCopy).
@@ -84,7 +84,7 @@ public:
     QString fileName() const { return m_fileName; }
 
 private:
-    std::unique_ptr<QTemporaryDir> m_folder;
+    QTemporaryDir m_folder;
     QString m_fileName;
 };
 

@@ -14,7 +14,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUrl>
@@ -124,11 +123,6 @@ void copyFromFile(QSqlDatabase &db, const QString &file)
                 if (i < table.keyColumns)
                     keys << table.columns[i] + QStringLiteral(" IS NOT NULL");
             }
-            QSqlQuery present(db);
-            present.prepare(QStringLiteral("SELECT 1 FROM copied.sqlite_master WHERE type = 'table' AND name = ?"));
-            present.addBindValue(tableName);
-            if (!present.exec() || !present.next())
-                continue;
             run(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %3 FROM copied.%1%4 ORDER BY rowid")
                     .arg(tableName, table.columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
                          keys.isEmpty() ? QString() : QStringLiteral(" WHERE ") + keys.join(QStringLiteral(" AND "))));
@@ -147,11 +141,11 @@ void copyFromFile(QSqlDatabase &db, const QString &file)
 } // namespace
 
 AccessTablesCopy::AccessTablesCopy(const QString &path, int timeLimitMs)
-    : m_folder(std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("icd-access-XXXXXX"))))
+    : m_folder(QDir::temp().filePath(QStringLiteral("icd-access-XXXXXX")))
 {
-    if (!m_folder->isValid())
+    if (!m_folder.isValid())
         icd::RaiseError(QStringLiteral("無法建立暫存資料夾,不能讀取 Access 資料庫檔案 %1").arg(path));
-    m_fileName = m_folder->filePath(QStringLiteral("tables.sqlite"));
+    m_fileName = m_folder.filePath(QStringLiteral("tables.sqlite"));
     const QByteArray target = QFile::encodeName(m_fileName);
 
     int pipeEnds[2];

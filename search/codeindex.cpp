@@ -11,7 +11,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <functional>
 #include <bit>
 #include <future>
 
@@ -99,7 +98,8 @@ int compareEnding(QByteArrayView text, QByteArrayView suffix)
 }
 
 // The rows in the order of their texts in a column read from the end.
-std::vector<quint32> endingOrder(qsizetype rows, const std::function<QByteArrayView(qsizetype)> &text)
+template <typename Text>
+std::vector<quint32> endingOrder(qsizetype rows, Text text)
 {
     std::vector<quint32> order(std::size_t(rows), 0);
     for (qsizetype row = 0; row < rows; ++row)

@@ -26,11 +26,6 @@ void ImportAccessDatabase(const QString &path, const QString &edition, CodeTable
         throw InputError{path, 0, error.message()};
     }
     const ReaderConnection connection(copy->fileName());
-    const auto holds = [&](const icd::TableDefinition &table) {
-        RowReader present(connection.handle(), QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                          {QLatin1String(table.name)});
-        return present.next();
-    };
 
     const QString name = QFileInfo(path).fileName();
     const auto read = [&](const icd::TableDefinition &table, const auto &take) {
@@ -72,12 +67,10 @@ void ImportAccessDatabase(const QString &path, const QString &edition, CodeTable
     bool recorded = !edition.isEmpty();
     if (recorded)
         tables.addSource(QStringLiteral("ICD10"), name, edition, QString());
-    if (holds(icd::SourcesTable())) {
-        read(icd::SourcesTable(), [&](const QStringList &r, qint64) {
-            tables.addSource(r[0], r[1], r[2], r[3]);
-            recorded = recorded || r[0] == u"ICD10";
-        });
-    }
+    read(icd::SourcesTable(), [&](const QStringList &r, qint64) {
+        tables.addSource(r[0], r[1], r[2], r[3]);
+        recorded = recorded || r[0] == u"ICD10";
+    });
     if (!recorded)
         tables.addSource(QStringLiteral("ICD10"), name, QString(), QString());
 }

@@ -47,8 +47,8 @@ void openSampleDatabase()
 SearchCriteria criteriaOf(const uint8_t *data, size_t size)
 {
     SearchCriteria criteria;
-    int *const groups[] = {&criteria.RadioGroup1, &criteria.RadioGroup2, &criteria.RadioGroup7, &criteria.RadioGroup4,
-                           &criteria.RadioGroup5, &criteria.RadioGroup6, &criteria.RadioGroup3};
+    int *const groups[] = {&criteria.sex, &criteria.side, &criteria.dominantSide, &criteria.bodyPart,
+                           &criteria.injuryKind, &criteria.mostSpecific, &criteria.careEpisode};
     const qsizetype counts[] = {SexItems.size(), SideItems.size(), DominantSideItems.size(), BodyPartItems.size(),
                                 InjuryKindItems.size(), MostSpecificItems.size(), CareEpisodeItems.size()};
     const size_t radios = std::size(groups);
@@ -57,7 +57,7 @@ SearchCriteria criteriaOf(const uint8_t *data, size_t size)
     const size_t start = qMin(size, radios);
     const QList<QByteArray> fields =
         QByteArray(reinterpret_cast<const char *>(data + start), qsizetype(size - start)).split('\n');
-    QString *const texts[] = {&criteria.Edit2, &criteria.Edit3, &criteria.Edit4, &criteria.Edit1, &criteria.Edit5};
+    QString *const texts[] = {&criteria.codePrefix, &criteria.chineseWords, &criteria.englishWords, &criteria.icd9Code, &criteria.icd9Words};
     for (qsizetype i = 0; i < fields.size() && i < qsizetype(std::size(texts)); ++i)
         *texts[i] = QString::fromUtf8(fields[i]);
     return criteria;

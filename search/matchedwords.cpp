@@ -46,13 +46,13 @@ QString patternOf(QString word)
 SearchedWords WordsSearchedFor(const SearchCriteria &criteria)
 {
     SearchedWords words;
-    words.chinese = wordsOf(criteria.Edit3);
-    for (const QString &item : {itemText(BodyPartItems, criteria.RadioGroup4),
-                                itemText(InjuryKindItems, criteria.RadioGroup5)}) {
+    words.chinese = wordsOf(criteria.chineseWords);
+    for (const QString &item : {itemText(BodyPartItems, criteria.bodyPart),
+                                itemText(InjuryKindItems, criteria.injuryKind)}) {
         if (!item.isEmpty())
             words.chinese << item;
     }
-    words.english = wordsOf(criteria.Edit4);
+    words.english = wordsOf(criteria.englishWords);
     return words;
 }
 

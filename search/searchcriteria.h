@@ -7,18 +7,18 @@
 // text fields are taken as typed; a radio group is its 0-based item index,
 // 0 (不分) meaning "any".
 struct SearchCriteria {
-    QString Edit2; // ICD-10 code or its beginning
-    QString Edit3; // words of the Chinese name
-    QString Edit4; // words of the English name
-    QString Edit1; // ICD-9 code or its beginning
-    QString Edit5; // words of an ICD-9 name
-    int RadioGroup1 = 0; // sex
-    int RadioGroup2 = 0; // side
-    int RadioGroup7 = 0; // dominant side
-    int RadioGroup4 = 0; // body part
-    int RadioGroup5 = 0; // injury kind
-    int RadioGroup6 = 0; // most specific codes
-    int RadioGroup3 = 0; // care episode
+    QString codePrefix;   // an ICD-10 code or its beginning
+    QString chineseWords; // words of the Chinese name
+    QString englishWords; // words of the English name
+    QString icd9Code;     // an ICD-9 code or its beginning
+    QString icd9Words;    // words of an ICD-9 name
+    int sex = 0;
+    int side = 0;
+    int dominantSide = 0;
+    int bodyPart = 0;
+    int injuryKind = 0;
+    int mostSpecific = 0;
+    int careEpisode = 0;
 };
 
 // The items of the radio groups, in order; the item texts of body parts

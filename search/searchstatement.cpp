@@ -177,7 +177,7 @@ std::optional<SqlCondition> WordsCondition(const QString &field, const QString &
 SearchStatement ComposeSearch(const SearchCriteria &typed)
 {
     SearchCriteria c = typed;
-    for (QString *text : {&c.Edit1, &c.Edit2, &c.Edit3, &c.Edit4, &c.Edit5})
+    for (QString *text : {&c.icd9Code, &c.codePrefix, &c.chineseWords, &c.englishWords, &c.icd9Words})
         *text = icd::FoldText(*text);
 
     SearchStatement statement;
@@ -185,13 +185,13 @@ SearchStatement ComposeSearch(const SearchCriteria &typed)
     Composer compose(statement, *statement.index);
     compose.line(SearchFirstLine);
 
-    if (!c.Edit2.isEmpty()) {
-        const SqlCondition code = likeCondition(QStringLiteral("ICD10_NO"), icd::StripCodeDot(c.Edit2) + u'%');
+    if (!c.codePrefix.isEmpty()) {
+        const SqlCondition code = likeCondition(QStringLiteral("ICD10_NO"), icd::StripCodeDot(c.codePrefix) + u'%');
         compose.criterion(u'(' + code.text + u')', code.values, code.clause);
     }
     const std::pair<const QString *, QString> nameFields[] = {
-        {&c.Edit3, QStringLiteral("ICD10_CNAME")},
-        {&c.Edit4, QStringLiteral("ICD10_ENAME")},
+        {&c.chineseWords, QStringLiteral("ICD10_CNAME")},
+        {&c.englishWords, QStringLiteral("ICD10_ENAME")},
     };
     for (const auto &[text, field] : nameFields) {
         if (text->isEmpty())
@@ -199,35 +199,35 @@ SearchStatement ComposeSearch(const SearchCriteria &typed)
         if (const std::optional<SqlCondition> words = WordsCondition(field, *text))
             compose.criterion(u'(' + words->text + u')', words->values, words->clause);
     }
-    if (!c.Edit1.isEmpty())
-        compose.mappedFromCode(c.Edit1);
-    if (!c.Edit5.isEmpty())
-        compose.mappedFromName(c.Edit5);
+    if (!c.icd9Code.isEmpty())
+        compose.mappedFromCode(c.icd9Code);
+    if (!c.icd9Words.isEmpty())
+        compose.mappedFromName(c.icd9Words);
 
-    if (c.RadioGroup1 == 1)
+    if (c.sex == 1)
         compose.codeList(MaleCodeList());
-    else if (c.RadioGroup1 == 2)
+    else if (c.sex == 2)
         compose.codeList(FemaleCodeList());
 
-    if (c.RadioGroup2 == 1)
+    if (c.side == 1)
         compose.nameContains(QStringLiteral("左"));
-    else if (c.RadioGroup2 == 2)
+    else if (c.side == 2)
         compose.nameContains(QStringLiteral("右"));
 
     const auto cname = SearchColumn::ChineseName;
     using Kind = SearchTest::Kind;
     // The side asked for is the dominant one when it is the dominant hand's.
-    if ((c.RadioGroup2 == 1 || c.RadioGroup2 == 2) && (c.RadioGroup7 == 1 || c.RadioGroup7 == 2)) {
+    if ((c.side == 1 || c.side == 2) && (c.dominantSide == 1 || c.dominantSide == 2)) {
         const QString dominant = QStringLiteral("%優勢側%");
         const QString other = QStringLiteral("%非優勢側%");
-        if (c.RadioGroup2 == c.RadioGroup7)
+        if (c.side == c.dominantSide)
             compose.criterion(QStringLiteral("(ICD10_CNAME LIKE ? AND ICD10_CNAME NOT LIKE ?)"), {dominant, other},
                               {test(Kind::Like, cname, dominant), test(Kind::NotLike, cname, other)});
         else
             compose.criterion(QStringLiteral("(ICD10_CNAME LIKE ? )"), {other}, {test(Kind::Like, cname, other)});
     }
 
-    if (c.RadioGroup2 == 3) {
+    if (c.side == 3) {
         const QString both = QStringLiteral("%雙側%");
         const QString twoSides = QStringLiteral("%兩側%");
         compose.line(QStringLiteral("(ICD10_CNAME LIKE ? OR ICD10_CNAME LIKE ?)"), {both, twoSides});
@@ -235,21 +235,21 @@ SearchStatement ComposeSearch(const SearchCriteria &typed)
         statement.conditions.push_back({{test(Kind::Like, cname, both)}, {test(Kind::Like, cname, twoSides)}});
     }
 
-    if (const QString part = itemText(BodyPartItems, c.RadioGroup4); !part.isEmpty())
+    if (const QString part = itemText(BodyPartItems, c.bodyPart); !part.isEmpty())
         compose.nameContains(part);
-    if (const QString kind = itemText(InjuryKindItems, c.RadioGroup5); !kind.isEmpty())
+    if (const QString kind = itemText(InjuryKindItems, c.injuryKind); !kind.isEmpty())
         compose.nameContains(kind);
 
-    if (c.RadioGroup6 == 1)
+    if (c.mostSpecific == 1)
         compose.criterion(QStringLiteral("(ICD10_FLAG=?)"), {QStringLiteral("Y")},
                           {test(Kind::Equals, SearchColumn::Flag, QStringLiteral("Y"))});
 
     // The name ends with the episode's word and the code with its letter.
     static const std::pair<const char16_t *, const char16_t *> episodes[] = {
         {u"%初期照護", u"%A"}, {u"%後續照護", u"%D"}, {u"%後遺症", u"%S"}};
-    if (c.RadioGroup3 >= 1 && c.RadioGroup3 <= 3) {
-        const QString name = QString::fromUtf16(episodes[c.RadioGroup3 - 1].first);
-        const QString code = QString::fromUtf16(episodes[c.RadioGroup3 - 1].second);
+    if (c.careEpisode >= 1 && c.careEpisode <= 3) {
+        const QString name = QString::fromUtf16(episodes[c.careEpisode - 1].first);
+        const QString code = QString::fromUtf16(episodes[c.careEpisode - 1].second);
         compose.criterion(QStringLiteral("(ICD10_CNAME LIKE ? AND ICD10_NO LIKE ?)"), {name, code},
                           {test(Kind::Like, cname, name), test(Kind::Like, SearchColumn::Code, code)});
     }

@@ -20,18 +20,18 @@ QString CriteriaSummary(const SearchCriteria &c)
 {
     QStringList parts;
     const std::pair<const char16_t *, const QString *> fields[] = {
-        {u"ICD10碼", &c.Edit2}, {u"ICD9碼", &c.Edit1},     {u"ICD10中文名稱", &c.Edit3},
-        {u"ICD9名稱", &c.Edit5}, {u"ICD10英文名稱", &c.Edit4},
+        {u"ICD10碼", &c.codePrefix}, {u"ICD9碼", &c.icd9Code},     {u"ICD10中文名稱", &c.chineseWords},
+        {u"ICD9名稱", &c.icd9Words}, {u"ICD10英文名稱", &c.englishWords},
     };
     for (const auto &[label, text] : fields) {
         if (!text->isEmpty())
             parts << item(QString::fromUtf16(label), text->trimmed().isEmpty() ? QStringLiteral("(空白)") : *text);
     }
     const std::tuple<const char16_t *, int, const QStringList *> groups[] = {
-        {u"性別專用", c.RadioGroup1, &SexItems},       {u"左右側位", c.RadioGroup2, &SideItems},
-        {u"慣用側", c.RadioGroup7, &DominantSideItems}, {u"身體部位", c.RadioGroup4, &BodyPartItems},
-        {u"傷病類別", c.RadioGroup5, &InjuryKindItems}, {u"最細碼", c.RadioGroup6, &MostSpecificItems},
-        {u"照護病程", c.RadioGroup3, &CareEpisodeItems},
+        {u"性別專用", c.sex, &SexItems},       {u"左右側位", c.side, &SideItems},
+        {u"慣用側", c.dominantSide, &DominantSideItems}, {u"身體部位", c.bodyPart, &BodyPartItems},
+        {u"傷病類別", c.injuryKind, &InjuryKindItems}, {u"最細碼", c.mostSpecific, &MostSpecificItems},
+        {u"照護病程", c.careEpisode, &CareEpisodeItems},
     };
     for (const auto &[label, index, items] : groups) {
         if (index > 0 && index < items->size())

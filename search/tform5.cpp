@@ -214,18 +214,18 @@ void TForm5::Image13MouseUp(ImageButton *picture)
 SearchCriteria TForm5::criteria() const
 {
     SearchCriteria c;
-    c.Edit2 = Edit2->text();
-    c.Edit3 = Edit3->text();
-    c.Edit4 = Edit4->text();
-    c.Edit1 = Edit1->text();
-    c.Edit5 = Edit5->text();
-    c.RadioGroup1 = RadioGroup1->itemIndex();
-    c.RadioGroup2 = RadioGroup2->itemIndex();
-    c.RadioGroup7 = RadioGroup7->itemIndex();
-    c.RadioGroup4 = RadioGroup4->itemIndex();
-    c.RadioGroup5 = RadioGroup5->itemIndex();
-    c.RadioGroup6 = RadioGroup6->itemIndex();
-    c.RadioGroup3 = RadioGroup3->itemIndex();
+    c.codePrefix = Edit2->text();
+    c.chineseWords = Edit3->text();
+    c.englishWords = Edit4->text();
+    c.icd9Code = Edit1->text();
+    c.icd9Words = Edit5->text();
+    c.sex = RadioGroup1->itemIndex();
+    c.side = RadioGroup2->itemIndex();
+    c.dominantSide = RadioGroup7->itemIndex();
+    c.bodyPart = RadioGroup4->itemIndex();
+    c.injuryKind = RadioGroup5->itemIndex();
+    c.mostSpecific = RadioGroup6->itemIndex();
+    c.careEpisode = RadioGroup3->itemIndex();
     return c;
 }
 

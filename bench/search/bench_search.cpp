@@ -49,33 +49,33 @@ std::vector<Kind> kinds()
         return c;
     };
     return {
-        {"code S52", with([](SearchCriteria &c) { c.Edit2 = "S52"; })},
-        {"code of spaces (all codes)", with([](SearchCriteria &c) { c.Edit2 = " "; })},
-        {"Chinese words", with([](SearchCriteria &c) { c.Edit3 = QStringLiteral("骨折 左"); })},
-        {"English words", with([](SearchCriteria &c) { c.Edit4 = "fracture radius"; })},
-        {"ICD-9 code 813", with([](SearchCriteria &c) { c.Edit1 = "813"; })},
-        {"ICD-9 code V58.89", with([](SearchCriteria &c) { c.Edit1 = "V58.89"; })},
-        {"ICD-9 code of spaces", with([](SearchCriteria &c) { c.Edit1 = " "; })},
-        {"ICD-9 name", with([](SearchCriteria &c) { c.Edit5 = "fracture"; })},
-        {"male", with([](SearchCriteria &c) { c.RadioGroup1 = 1; })},
-        {"female", with([](SearchCriteria &c) { c.RadioGroup1 = 2; })},
-        {"left, dominant", with([](SearchCriteria &c) { c.RadioGroup2 = 1; c.RadioGroup7 = 1; })},
-        {"both sides", with([](SearchCriteria &c) { c.RadioGroup2 = 3; })},
-        {"body part", with([](SearchCriteria &c) { c.RadioGroup4 = 10; })},
-        {"injury kind", with([](SearchCriteria &c) { c.RadioGroup5 = 7; })},
-        {"most specific", with([](SearchCriteria &c) { c.RadioGroup6 = 1; })},
-        {"initial care", with([](SearchCriteria &c) { c.RadioGroup3 = 1; })},
-        {"扭傷", with([](SearchCriteria &c) { c.Edit3 = QStringLiteral("扭傷"); })},
-        {"左手", with([](SearchCriteria &c) { c.Edit3 = QStringLiteral("左手"); })},
-        {"落枕", with([](SearchCriteria &c) { c.Edit3 = QStringLiteral("落枕"); })},
-        {"fracture", with([](SearchCriteria &c) { c.Edit4 = "fracture"; })},
-        {"sprain of ankle", with([](SearchCriteria &c) { c.Edit4 = "sprain of ankle"; })},
+        {"code S52", with([](SearchCriteria &c) { c.codePrefix = "S52"; })},
+        {"code of spaces (all codes)", with([](SearchCriteria &c) { c.codePrefix = " "; })},
+        {"Chinese words", with([](SearchCriteria &c) { c.chineseWords = QStringLiteral("骨折 左"); })},
+        {"English words", with([](SearchCriteria &c) { c.englishWords = "fracture radius"; })},
+        {"ICD-9 code 813", with([](SearchCriteria &c) { c.icd9Code = "813"; })},
+        {"ICD-9 code V58.89", with([](SearchCriteria &c) { c.icd9Code = "V58.89"; })},
+        {"ICD-9 code of spaces", with([](SearchCriteria &c) { c.icd9Code = " "; })},
+        {"ICD-9 name", with([](SearchCriteria &c) { c.icd9Words = "fracture"; })},
+        {"male", with([](SearchCriteria &c) { c.sex = 1; })},
+        {"female", with([](SearchCriteria &c) { c.sex = 2; })},
+        {"left, dominant", with([](SearchCriteria &c) { c.side = 1; c.dominantSide = 1; })},
+        {"both sides", with([](SearchCriteria &c) { c.side = 3; })},
+        {"body part", with([](SearchCriteria &c) { c.bodyPart = 10; })},
+        {"injury kind", with([](SearchCriteria &c) { c.injuryKind = 7; })},
+        {"most specific", with([](SearchCriteria &c) { c.mostSpecific = 1; })},
+        {"initial care", with([](SearchCriteria &c) { c.careEpisode = 1; })},
+        {"扭傷", with([](SearchCriteria &c) { c.chineseWords = QStringLiteral("扭傷"); })},
+        {"左手", with([](SearchCriteria &c) { c.chineseWords = QStringLiteral("左手"); })},
+        {"落枕", with([](SearchCriteria &c) { c.chineseWords = QStringLiteral("落枕"); })},
+        {"fracture", with([](SearchCriteria &c) { c.englishWords = "fracture"; })},
+        {"sprain of ankle", with([](SearchCriteria &c) { c.englishWords = "sprain of ankle"; })},
         {"mix of five", with([](SearchCriteria &c) {
-             c.Edit3 = QStringLiteral("骨折");
-             c.RadioGroup2 = 2;
-             c.RadioGroup4 = 12;
-             c.RadioGroup6 = 1;
-             c.RadioGroup3 = 1;
+             c.chineseWords = QStringLiteral("骨折");
+             c.side = 2;
+             c.bodyPart = 12;
+             c.mostSpecific = 1;
+             c.careEpisode = 1;
          })},
     };
 }

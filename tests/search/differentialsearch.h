@@ -27,14 +27,14 @@ public:
     SearchCriteria next()
     {
         SearchCriteria c;
-        if (chance(0.3)) c.Edit2 = code(m_codes);
-        if (chance(0.3)) c.Edit3 = words(m_chinese, true);
-        if (chance(0.25)) c.Edit4 = words(m_english, false);
-        if (chance(0.15)) c.Edit1 = code(m_icd9Codes);
-        if (chance(0.15)) c.Edit5 = words(m_icd9Names, chance(0.5));
-        for (auto [group, items] : {std::pair{&c.RadioGroup1, 3}, {&c.RadioGroup2, 4}, {&c.RadioGroup7, 3},
-                                    {&c.RadioGroup4, 28}, {&c.RadioGroup5, 15}, {&c.RadioGroup6, 2},
-                                    {&c.RadioGroup3, 4}}) {
+        if (chance(0.3)) c.codePrefix = code(m_codes);
+        if (chance(0.3)) c.chineseWords = words(m_chinese, true);
+        if (chance(0.25)) c.englishWords = words(m_english, false);
+        if (chance(0.15)) c.icd9Code = code(m_icd9Codes);
+        if (chance(0.15)) c.icd9Words = words(m_icd9Names, chance(0.5));
+        for (auto [group, items] : {std::pair{&c.sex, 3}, {&c.side, 4}, {&c.dominantSide, 3},
+                                    {&c.bodyPart, 28}, {&c.injuryKind, 15}, {&c.mostSpecific, 2},
+                                    {&c.careEpisode, 4}}) {
             if (chance(0.2))
                 *group = pick(items);
         }

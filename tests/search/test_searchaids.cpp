@@ -66,11 +66,11 @@ void TestSearchAids::findsTheSearchedWords()
 void TestSearchAids::takesTheWordsOfEachNameColumn()
 {
     SearchCriteria criteria;
-    criteria.Edit3 = QStringLiteral(" 骨折  右側 ");
-    criteria.Edit4 = QStringLiteral("radius");
-    criteria.Edit5 = QStringLiteral("carpal"); // an ICD-9 name: not shown in the grid
-    criteria.RadioGroup4 = int(BodyPartItems.indexOf(QStringLiteral("前臂")));
-    criteria.RadioGroup5 = int(InjuryKindItems.indexOf(QStringLiteral("骨折")));
+    criteria.chineseWords = QStringLiteral(" 骨折  右側 ");
+    criteria.englishWords = QStringLiteral("radius");
+    criteria.icd9Words = QStringLiteral("carpal"); // an ICD-9 name: not shown in the grid
+    criteria.bodyPart = int(BodyPartItems.indexOf(QStringLiteral("前臂")));
+    criteria.injuryKind = int(InjuryKindItems.indexOf(QStringLiteral("骨折")));
     const SearchedWords words = WordsSearchedFor(criteria);
     QCOMPARE(words.chinese, (QStringList{"骨折", "右側", "前臂", "骨折"}));
     QCOMPARE(words.english, QStringList{"radius"});

@@ -80,15 +80,15 @@ INSERT INTO ICD10 VALUES ('s3A', '初期照護 ', 'z', 'Y'), ('S4A' || char(0) |
 )sql"));
     SearchCriteria c;
     const QString edits[] = {"Edit2", "Edit3", "Edit4", "Edit1", "Edit5"};
-    QString *fields[] = {&c.Edit2, &c.Edit3, &c.Edit4, &c.Edit1, &c.Edit5};
+    QString *fields[] = {&c.codePrefix, &c.chineseWords, &c.englishWords, &c.icd9Code, &c.icd9Words};
     for (int i = 0; i < 5; ++i) {
         if (edits[i] == field)
             *fields[i] = text;
     }
     for (int group = 0; group < 4; ++group) {
-        c.RadioGroup6 = group == 1;
-        c.RadioGroup1 = group == 2 ? 1 : 0;
-        c.RadioGroup3 = group == 3 ? 1 : 0; // names and codes by their ends
+        c.mostSpecific = group == 1;
+        c.sex = group == 2 ? 1 : 0;
+        c.careEpisode = group == 3 ? 1 : 0; // names and codes by their ends
         const SearchStatement statement = ComposeSearch(c);
         if (!statement.isEmpty())
             QCOMPARE(IndexRows(statement), EngineRows(statement));
@@ -147,7 +147,7 @@ void TestSearchIndex::typedCharacterFindsItsLookAlike()
         QCOMPARE(stored.value(0).toInt(), 2); // the file still holds U+F9D0
     }
     SearchCriteria c;
-    c.Edit3 = typed + QStringLiteral("癌");
+    c.chineseWords = typed + QStringLiteral("癌");
     const QStringList codes = codesFound(c);
     QVERIFY2(codes.contains("C7A0"), qPrintable(codes.join(u',')));
     // Shown as found: the name in the grid holds the typed character.
@@ -162,7 +162,7 @@ void TestSearchIndex::typedCharacterFindsItsLookAlike()
 void TestSearchIndex::followsTheFileOpenNow()
 {
     SearchCriteria c;
-    c.Edit2 = QStringLiteral("A");
+    c.codePrefix = QStringLiteral("A");
     for (int round = 0; round < 20; ++round) {
         QVERIFY(OpenFixtureDatabase("INSERT INTO ICD10 VALUES ('A01', '傷寒', 'Typhoid', 'N');"));
         PrepareCodeIndex();

@@ -25,18 +25,18 @@ SearchCriteria criteria(std::initializer_list<std::pair<const char *, QVariant>>
     SearchCriteria c;
     for (const auto &[name, value] : settings) {
         const QString key = QLatin1String(name);
-        if (key == "Edit1") c.Edit1 = value.toString();
-        else if (key == "Edit2") c.Edit2 = value.toString();
-        else if (key == "Edit3") c.Edit3 = value.toString();
-        else if (key == "Edit4") c.Edit4 = value.toString();
-        else if (key == "Edit5") c.Edit5 = value.toString();
-        else if (key == "RadioGroup1") c.RadioGroup1 = value.toInt();
-        else if (key == "RadioGroup2") c.RadioGroup2 = value.toInt();
-        else if (key == "RadioGroup3") c.RadioGroup3 = value.toInt();
-        else if (key == "RadioGroup4") c.RadioGroup4 = value.toInt();
-        else if (key == "RadioGroup5") c.RadioGroup5 = value.toInt();
-        else if (key == "RadioGroup6") c.RadioGroup6 = value.toInt();
-        else if (key == "RadioGroup7") c.RadioGroup7 = value.toInt();
+        if (key == "icd9Code") c.icd9Code = value.toString();
+        else if (key == "codePrefix") c.codePrefix = value.toString();
+        else if (key == "chineseWords") c.chineseWords = value.toString();
+        else if (key == "englishWords") c.englishWords = value.toString();
+        else if (key == "icd9Words") c.icd9Words = value.toString();
+        else if (key == "sex") c.sex = value.toInt();
+        else if (key == "side") c.side = value.toInt();
+        else if (key == "careEpisode") c.careEpisode = value.toInt();
+        else if (key == "bodyPart") c.bodyPart = value.toInt();
+        else if (key == "injuryKind") c.injuryKind = value.toInt();
+        else if (key == "mostSpecific") c.mostSpecific = value.toInt();
+        else if (key == "dominantSide") c.dominantSide = value.toInt();
     }
     return c;
 }
@@ -92,57 +92,57 @@ void TestSearchStatement::selectsTheMatchingCodes_data()
     QTest::addColumn<SearchCriteria>("criteria");
     QTest::addColumn<QStringList>("codes");
 
-    QTest::newRow("code with dot") << criteria({{"Edit2", "A00.1"}}) << QStringList{"A001", "A0019"};
-    QTest::newRow("code in lower case") << criteria({{"Edit2", "a001"}}) << QStringList{"A001", "A0019"};
-    QTest::newRow("code of spaces") << criteria({{"Edit2", "   "}}) << allCodes;
-    QTest::newRow("code with _") << criteria({{"Edit2", "_00"}}) << QStringList{"A00", "A000", "A001", "A0019"};
-    QTest::newRow("code with %") << criteria({{"Edit2", "S52%D"}}) << QStringList{"S52501D"};
-    QTest::newRow("two Chinese words") << criteria({{"Edit3", "左 側"}}) << QStringList{"G8312", "G8314", "S52502A"};
-    QTest::newRow("the same, other order") << criteria({{"Edit3", "側  左"}})
+    QTest::newRow("code with dot") << criteria({{"codePrefix", "A00.1"}}) << QStringList{"A001", "A0019"};
+    QTest::newRow("code in lower case") << criteria({{"codePrefix", "a001"}}) << QStringList{"A001", "A0019"};
+    QTest::newRow("code of spaces") << criteria({{"codePrefix", "   "}}) << allCodes;
+    QTest::newRow("code with _") << criteria({{"codePrefix", "_00"}}) << QStringList{"A00", "A000", "A001", "A0019"};
+    QTest::newRow("code with %") << criteria({{"codePrefix", "S52%D"}}) << QStringList{"S52501D"};
+    QTest::newRow("two Chinese words") << criteria({{"chineseWords", "左 側"}}) << QStringList{"G8312", "G8314", "S52502A"};
+    QTest::newRow("the same, other order") << criteria({{"chineseWords", "側  左"}})
                                            << QStringList{"G8312", "G8314", "S52502A"};
-    QTest::newRow("English words, any case") << criteria({{"Edit4", "FRACTURE radius"}})
+    QTest::newRow("English words, any case") << criteria({{"englishWords", "FRACTURE radius"}})
                                              << QStringList{"S52501A", "S52501B", "S52501D", "S52501S", "S52502A"};
-    QTest::newRow("ICD-9 code to ...A") << criteria({{"Edit1", "813.41"}}) << radiusABS;
-    QTest::newRow("ICD-9 code to ...B, undotted") << criteria({{"Edit1", "81351"}}) << radiusABS;
-    QTest::newRow("ICD-9 code to 7 characters ending in a digit") << criteria({{"Edit1", "430"}})
+    QTest::newRow("ICD-9 code to ...A") << criteria({{"icd9Code", "813.41"}}) << radiusABS;
+    QTest::newRow("ICD-9 code to ...B, undotted") << criteria({{"icd9Code", "81351"}}) << radiusABS;
+    QTest::newRow("ICD-9 code to 7 characters ending in a digit") << criteria({{"icd9Code", "430"}})
                                                                   << QStringList{"I600000"};
-    QTest::newRow("ICD-9 code to a shorter code") << criteria({{"Edit1", "814"}}) << QStringList{"S6210"};
-    QTest::newRow("ICD-9 code to a dotted code") << criteria({{"Edit1", "250"}}) << QStringList{"E119"};
-    QTest::newRow("ICD-9 prefix") << criteria({{"Edit1", "813"}}) << radiusABS;
-    QTest::newRow("ICD-9 code of spaces") << criteria({{"Edit1", " "}})
+    QTest::newRow("ICD-9 code to a shorter code") << criteria({{"icd9Code", "814"}}) << QStringList{"S6210"};
+    QTest::newRow("ICD-9 code to a dotted code") << criteria({{"icd9Code", "250"}}) << QStringList{"E119"};
+    QTest::newRow("ICD-9 prefix") << criteria({{"icd9Code", "813"}}) << radiusABS;
+    QTest::newRow("ICD-9 code of spaces") << criteria({{"icd9Code", " "}})
                                           << QStringList{"E119", "I600000", "S52501A", "S52501D", "S52501S", "S6210"};
-    QTest::newRow("ICD-9 without mapping and male") << criteria({{"Edit1", "999.9"}, {"RadioGroup1", 1}})
+    QTest::newRow("ICD-9 without mapping and male") << criteria({{"icd9Code", "999.9"}, {"sex", 1}})
                                                     << maleCodes;
-    QTest::newRow("ICD-9 English name") << criteria({{"Edit5", "open fracture"}}) << radiusABS;
-    QTest::newRow("ICD-9 Chinese name") << criteria({{"Edit5", "骨折 橈骨"}}) << radiusABS;
-    QTest::newRow("ICD-9 name to a shorter code") << criteria({{"Edit5", "腕骨"}}) << QStringList{"S6210"};
-    QTest::newRow("ICD-9 code and name, disjoint") << criteria({{"Edit1", "813"}, {"Edit5", "糖尿病"}})
+    QTest::newRow("ICD-9 English name") << criteria({{"icd9Words", "open fracture"}}) << radiusABS;
+    QTest::newRow("ICD-9 Chinese name") << criteria({{"icd9Words", "骨折 橈骨"}}) << radiusABS;
+    QTest::newRow("ICD-9 name to a shorter code") << criteria({{"icd9Words", "腕骨"}}) << QStringList{"S6210"};
+    QTest::newRow("ICD-9 code and name, disjoint") << criteria({{"icd9Code", "813"}, {"icd9Words", "糖尿病"}})
                                                    << QStringList{};
-    QTest::newRow("ICD-9 code and name, both hold") << criteria({{"Edit1", "250"}, {"Edit5", "糖尿病"}})
+    QTest::newRow("ICD-9 code and name, both hold") << criteria({{"icd9Code", "250"}, {"icd9Words", "糖尿病"}})
                                                     << QStringList{"E119"};
-    QTest::newRow("male") << criteria({{"RadioGroup1", 1}}) << maleCodes;
-    QTest::newRow("female") << criteria({{"RadioGroup1", 2}}) << QStringList{"N70", "O80"};
-    QTest::newRow("left") << criteria({{"RadioGroup2", 1}}) << QStringList{"G8312", "G8314", "S52502A"};
-    QTest::newRow("right") << criteria({{"RadioGroup2", 2}})
+    QTest::newRow("male") << criteria({{"sex", 1}}) << maleCodes;
+    QTest::newRow("female") << criteria({{"sex", 2}}) << QStringList{"N70", "O80"};
+    QTest::newRow("left") << criteria({{"side", 1}}) << QStringList{"G8312", "G8314", "S52502A"};
+    QTest::newRow("right") << criteria({{"side", 2}})
                            << QStringList{"G8311", "G8313", "H9011", "I600000", "I600001", "S52501A",
                                           "S52501B", "S52501D", "S52501S"};
-    QTest::newRow("left, left-handed") << criteria({{"RadioGroup2", 1}, {"RadioGroup7", 1}}) << QStringList{"G8312"};
-    QTest::newRow("right, right-handed") << criteria({{"RadioGroup2", 2}, {"RadioGroup7", 2}}) << QStringList{"G8311"};
-    QTest::newRow("left, right-handed") << criteria({{"RadioGroup2", 1}, {"RadioGroup7", 2}}) << QStringList{"G8314"};
-    QTest::newRow("right, left-handed") << criteria({{"RadioGroup2", 2}, {"RadioGroup7", 1}}) << QStringList{"G8313"};
-    QTest::newRow("both sides, handedness ignored") << criteria({{"RadioGroup2", 3}, {"RadioGroup7", 1}})
+    QTest::newRow("left, left-handed") << criteria({{"side", 1}, {"dominantSide", 1}}) << QStringList{"G8312"};
+    QTest::newRow("right, right-handed") << criteria({{"side", 2}, {"dominantSide", 2}}) << QStringList{"G8311"};
+    QTest::newRow("left, right-handed") << criteria({{"side", 1}, {"dominantSide", 2}}) << QStringList{"G8314"};
+    QTest::newRow("right, left-handed") << criteria({{"side", 2}, {"dominantSide", 1}}) << QStringList{"G8313"};
+    QTest::newRow("both sides, handedness ignored") << criteria({{"side", 3}, {"dominantSide", 1}})
                                                     << QStringList{"H9013", "M170"};
-    QTest::newRow("body part inside a word") << criteria({{"RadioGroup4", 10}})
+    QTest::newRow("body part inside a word") << criteria({{"bodyPart", 10}})
                                              << QStringList{"S6010XA", "S6010XD", "S6210"};
-    QTest::newRow("injury kind") << criteria({{"RadioGroup5", 11}}) << QStringList{"M170"};
-    QTest::newRow("most specific") << criteria({{"RadioGroup6", 1}, {"Edit2", "A"}}) << QStringList{"A000", "A0019"};
-    QTest::newRow("initial care, anchored at the end") << criteria({{"RadioGroup3", 1}})
+    QTest::newRow("injury kind") << criteria({{"injuryKind", 11}}) << QStringList{"M170"};
+    QTest::newRow("most specific") << criteria({{"mostSpecific", 1}, {"codePrefix", "A"}}) << QStringList{"A000", "A0019"};
+    QTest::newRow("initial care, anchored at the end") << criteria({{"careEpisode", 1}})
                                                        << QStringList{"S52501A", "S52502A"};
-    QTest::newRow("subsequent care") << criteria({{"RadioGroup3", 2}}) << QStringList{"S52501D"};
-    QTest::newRow("sequela") << criteria({{"RadioGroup3", 3}}) << QStringList{"S52501S"};
+    QTest::newRow("subsequent care") << criteria({{"careEpisode", 2}}) << QStringList{"S52501D"};
+    QTest::newRow("sequela") << criteria({{"careEpisode", 3}}) << QStringList{"S52501S"};
     QTest::newRow("every kind together")
-        << criteria({{"Edit2", "s52"}, {"Edit3", "骨折"}, {"Edit4", "radius"}, {"Edit1", "813"}, {"Edit5", "fracture"},
-                     {"RadioGroup2", 2}, {"RadioGroup5", 7}, {"RadioGroup6", 1}, {"RadioGroup3", 1}})
+        << criteria({{"codePrefix", "s52"}, {"chineseWords", "骨折"}, {"englishWords", "radius"}, {"icd9Code", "813"}, {"icd9Words", "fracture"},
+                     {"side", 2}, {"injuryKind", 7}, {"mostSpecific", 1}, {"careEpisode", 1}})
         << QStringList{"S52501A"};
 }
 
@@ -159,12 +159,12 @@ void TestSearchStatement::runsNothingWithoutACriterion_data()
 {
     QTest::addColumn<SearchCriteria>("criteria");
     QTest::newRow("nothing set") << SearchCriteria{};
-    QTest::newRow("Chinese name of spaces") << criteria({{"Edit3", "   "}});
-    QTest::newRow("ICD-9 name of spaces") << criteria({{"Edit5", "  "}});
-    QTest::newRow("ICD-9 code without mapping") << criteria({{"Edit1", "999.9"}});
-    QTest::newRow("ICD-9 name found nowhere") << criteria({{"Edit5", "nowhere"}});
-    QTest::newRow("handedness without a side") << criteria({{"RadioGroup7", 2}});
-    QTest::newRow("items out of range") << criteria({{"RadioGroup4", 99}, {"RadioGroup5", -1}, {"RadioGroup3", 7}});
+    QTest::newRow("Chinese name of spaces") << criteria({{"chineseWords", "   "}});
+    QTest::newRow("ICD-9 name of spaces") << criteria({{"icd9Words", "  "}});
+    QTest::newRow("ICD-9 code without mapping") << criteria({{"icd9Code", "999.9"}});
+    QTest::newRow("ICD-9 name found nowhere") << criteria({{"icd9Words", "nowhere"}});
+    QTest::newRow("handedness without a side") << criteria({{"dominantSide", 2}});
+    QTest::newRow("items out of range") << criteria({{"bodyPart", 99}, {"injuryKind", -1}, {"careEpisode", 7}});
 }
 
 void TestSearchStatement::runsNothingWithoutACriterion()
@@ -176,8 +176,8 @@ void TestSearchStatement::runsNothingWithoutACriterion()
 void TestSearchStatement::keepsTheStatementShape()
 {
     const SearchStatement statement =
-        ComposeSearch(criteria({{"Edit2", "A00.1"}, {"Edit3", "左 手"}, {"RadioGroup2", 1}, {"RadioGroup7", 1},
-                                {"RadioGroup1", 1}}));
+        ComposeSearch(criteria({{"codePrefix", "A00.1"}, {"chineseWords", "左 手"}, {"side", 1}, {"dominantSide", 1},
+                                {"sex", 1}}));
     QCOMPARE(statement.lines.first(), SearchFirstLine);
     QCOMPARE(statement.lines.last(), QStringLiteral("ORDER BY ICD10_NO"));
     QVERIFY(statement.lines.at(statement.lines.size() - 2) != QStringLiteral("AND"));
@@ -252,13 +252,13 @@ void TestSearchStatement::takesAnyTypedText()
     QFETCH(QStringList, byEnglish);
     CapturedMessages messages;
 
-    QCOMPARE(search(criteria({{"Edit2", text}})).codes, byCode);
-    QCOMPARE(search(criteria({{"Edit3", text}})).codes, byChinese);
-    QCOMPARE(search(criteria({{"Edit4", text}})).codes, byEnglish);
+    QCOMPARE(search(criteria({{"codePrefix", text}})).codes, byCode);
+    QCOMPARE(search(criteria({{"chineseWords", text}})).codes, byChinese);
+    QCOMPARE(search(criteria({{"englishWords", text}})).codes, byEnglish);
     // The ICD-9 fields only narrow other criteria; with the male list they
     // narrow it to nothing or leave it whole.
-    for (const char *field : {"Edit1", "Edit5"}) {
-        const SearchRun run = search(criteria({{field, text}, {"RadioGroup1", 1}}));
+    for (const char *field : {"icd9Code", "icd9Words"}) {
+        const SearchRun run = search(criteria({{field, text}, {"sex", 1}}));
         QVERIFY(run.ran);
         QVERIFY2(run.codes.isEmpty() || run.codes == maleCodes, field);
     }

@@ -38,23 +38,23 @@ void TestSearchWords::theEngineAnswersUpToTheLimit()
 {
     // Every field at the limit at once, with every radio criterion.
     SearchCriteria criteria;
-    criteria.Edit3 = words(SearchWordLimit, QStringLiteral("霍亂"));
-    criteria.Edit4 = words(SearchWordLimit, QStringLiteral("cholera"));
-    criteria.Edit5 = words(SearchWordLimit, QStringLiteral("diabetes"));
-    criteria.RadioGroup1 = 1;
-    criteria.RadioGroup2 = 1;
-    criteria.RadioGroup7 = 1;
-    criteria.RadioGroup4 = 1;
-    criteria.RadioGroup5 = 1;
-    criteria.RadioGroup6 = 1;
-    criteria.RadioGroup3 = 1;
+    criteria.chineseWords = words(SearchWordLimit, QStringLiteral("霍亂"));
+    criteria.englishWords = words(SearchWordLimit, QStringLiteral("cholera"));
+    criteria.icd9Words = words(SearchWordLimit, QStringLiteral("diabetes"));
+    criteria.sex = 1;
+    criteria.side = 1;
+    criteria.dominantSide = 1;
+    criteria.bodyPart = 1;
+    criteria.injuryKind = 1;
+    criteria.mostSpecific = 1;
+    criteria.careEpisode = 1;
     const SearchStatement statement = ComposeSearch(criteria);
     RowReader reader(statement.text(), statement.values);
     while (reader.next()) {
     }
 
     criteria = SearchCriteria();
-    criteria.Edit3 = words(SearchWordLimit, QStringLiteral("霍亂"));
+    criteria.chineseWords = words(SearchWordLimit, QStringLiteral("霍亂"));
     const SearchStatement found = ComposeSearch(criteria);
     RowReader rows(found.text(), found.values);
     int count = 0;
@@ -76,7 +76,7 @@ void TestSearchWords::pastTheLimitTheSearchIsRefusedPlainly()
     QFETCH(int, field);
     SearchCriteria criteria;
     const QString text = words(1200, QStringLiteral("a"));
-    (field == 3 ? criteria.Edit3 : field == 4 ? criteria.Edit4 : criteria.Edit5) = text;
+    (field == 3 ? criteria.chineseWords : field == 4 ? criteria.englishWords : criteria.icd9Words) = text;
     try {
         ComposeSearch(criteria);
         QFAIL("the search was composed");

@@ -123,7 +123,7 @@ void TestFullBuild::icd9CodeSearchFindsTheMappingOfAnECode()
     QVERIFY(!targets.isEmpty());
 
     SearchCriteria criteria;
-    criteria.Edit1 = QStringLiteral("E888");
+    criteria.icd9Code = QStringLiteral("E888");
     QSet<QString> found;
     for (const QString &row : rowsOf(ComposeSearch(criteria)))
         found.insert(row.section(u'\x1f', 0, 0));
@@ -135,21 +135,21 @@ void TestFullBuild::searchesGiveWhatTheShellGives_data()
 {
     QTest::addColumn<SearchCriteria>("criteria");
     SearchCriteria words;
-    words.Edit3 = QStringLiteral("左側 骨折");
-    words.RadioGroup6 = 1;
+    words.chineseWords = QStringLiteral("左側 骨折");
+    words.mostSpecific = 1;
     QTest::newRow("Chinese words, most specific") << words;
     SearchCriteria english;
-    english.Edit4 = QStringLiteral("cholera");
+    english.englishWords = QStringLiteral("cholera");
     QTest::newRow("English word") << english;
     SearchCriteria code;
-    code.Edit2 = QStringLiteral("s52.5");
-    code.RadioGroup3 = 1;
+    code.codePrefix = QStringLiteral("s52.5");
+    code.careEpisode = 1;
     QTest::newRow("code with a dot, initial encounter") << code;
     SearchCriteria icd9;
-    icd9.Edit1 = QStringLiteral("e88");
+    icd9.icd9Code = QStringLiteral("e88");
     QTest::newRow("ICD-9 E code") << icd9;
     SearchCriteria icd9Name;
-    icd9Name.Edit5 = QStringLiteral("跌倒");
+    icd9Name.icd9Words = QStringLiteral("跌倒");
     QTest::newRow("ICD-9 name") << icd9Name;
 }
 

@@ -21,6 +21,8 @@ execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libgcc_s_seh-1.dl
 execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libwinpthread-1.dll
                 OUTPUT_VARIABLE libwinpthread OUTPUT_STRIP_TRAILING_WHITESPACE)
 
+# The program is a windowed one (no console); the data tool stays a console program.
+set_target_properties(icd10tw PROPERTIES WIN32_EXECUTABLE ON)
 install(TARGETS icd10tw icd9db RUNTIME DESTINATION .)
 install(FILES
   ${qt_root}/bin/Qt6Core.dll ${qt_root}/bin/Qt6Gui.dll ${qt_root}/bin/Qt6Widgets.dll ${qt_root}/bin/Qt6Sql.dll

@@ -4,10 +4,10 @@
 ; the installer copies the samples there only when none is there, so a
 ; clinic's own database and question bank survive an upgrade.
 
-Unicode true
+; A 64-bit installer for a 64-bit program (and a Wine without 32-bit support).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
-!include "x64.nsh"
 
 !define PRODUCT "ICD-10-CM 中文編碼查詢學習"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\icd10tw"

@@ -1,6 +1,7 @@
 #include "core/error.h"
 #include "bankfixture.h"
 #include "core/big5text.h"
+#include "core/legacycodec.h"
 #include "quiz/questionbank.h"
 
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextCodec>
 
 namespace {
 
@@ -233,7 +233,7 @@ void TestQuestionBank::sampleBank()
     QVERIFY(bytes.endsWith("\r\n"));
     QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
     QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
-    QCOMPARE(DecodeQuestionBank(bytes), QTextCodec::codecForName("Big5")->toUnicode(bytes));
+    QCOMPARE(DecodeQuestionBank(bytes), icd::DecodeLegacy(bytes, icd::LegacyEncoding::Big5));
 
     QuestionBank bank(QStringLiteral(ICD_SOURCE_DIR "/data/qa.txt"));
     bank.LoadQuestionBank();

@@ -46,8 +46,9 @@ windows_set=(
   qt6-translations-l10n
   # the installer and its icon
   nsis imagemagick
-  # the program and its tests under Wine on an X server, with screenshots
-  wine64 xvfb xauth
+  # the program and its tests under Wine on an X server with a window
+  # manager, driven by xdotool, with screenshots (ImageMagick's import)
+  wine64 xvfb xauth openbox xdotool
 )
 
 case "${1:-test}" in

@@ -94,4 +94,13 @@ shot 4-handoff
 cat "$report"
 grep -q '^clipboard=|ICD10|S52' "$report" || fail "the clipboard did not hold |ICD10|S52…"
 grep -q '^restored=1' "$report" || fail "the consultation window was not restored"
+# A second start, as on any day after the first (Wine's own first start
+# of a prefix is slow).
+"$wine" taskkill /IM icd10tw.exe /F >/dev/null 2>&1 || true
+sleep 2
+start=$(date +%s%N)
+(cd "$profile" && USER=王小明 "$wine" start /unix "$link") &
+timeout 60 xdotool search --sync --onlyvisible --name '^ICD-10-CM 中文編碼查詢學習' >/dev/null || fail "no second start"
+echo "main window shown $(( ($(date +%s%N) - start) / 1000000 )) ms after a second start"
+"$wine" taskkill /IM icd10tw.exe /F >/dev/null 2>&1 || true
 echo "Windows end-to-end: passed; screenshots in $shots"

@@ -18,7 +18,7 @@ function(icd_add_test name)
     ICD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   if(CMAKE_CROSSCOMPILING)
     # The Windows build: each test under Wine, on a private Xvfb.
-    add_test(NAME ${name} COMMAND ${run_qt_test} ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
+    add_test(NAME ${name} COMMAND ${run_qt_test} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wine-qt-test.sh $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
       "QT_QPA_PLATFORM=offscreen;ICD_WIN64=${ICD_WIN64};ICD_WIN64_DEPS=${ICD_WIN64_DEPS}")
   elseif(T_X11)

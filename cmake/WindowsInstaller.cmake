@@ -74,3 +74,8 @@ add_custom_target(installer
   DEPENDS icd10tw icd9db sample_data menu_icon
   COMMENT "Making ${installer}"
   VERBATIM)
+
+# Qt looks for its SQL driver beside the program first: the build's
+# programs and tests find it there too.
+file(COPY ${deps_root}/plugins/sqldrivers/qsqlite.dll DESTINATION ${ICD_BIN_DIR}/sqldrivers)
+file(COPY ${deps_root}/plugins/sqldrivers/qsqlite.dll DESTINATION ${CMAKE_BINARY_DIR}/tests/sqldrivers)

@@ -13,6 +13,9 @@ runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.d
 pthread=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")
 windows_path() { local p; p=$(realpath -m "$1"); echo "Z:${p//\//\\}"; }
 export WINEPATH="$(windows_path "$win64/qt/bin");$(windows_path "$deps/bin");$(windows_path "$runtime");$(windows_path "$pthread")"
+# Without a console (Wine started from a script has none) Qt writes its
+# messages to the debugger, not to stderr.
+export QT_FORCE_STDERR_LOGGING=1
 # Qt reads the list with Windows' separator.
 export QT_PLUGIN_PATH="$(windows_path "$win64/qt/plugins");$(windows_path "$deps/plugins")"
 if [ -z "${DISPLAY:-}" ] && [ -z "${ICD_WINE_NO_XVFB:-}" ]; then

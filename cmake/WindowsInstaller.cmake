@@ -79,3 +79,7 @@ add_custom_target(installer
 # programs and tests find it there too.
 file(COPY ${deps_root}/plugins/sqldrivers/qsqlite.dll DESTINATION ${ICD_BIN_DIR}/sqldrivers)
 file(COPY ${deps_root}/plugins/sqldrivers/qsqlite.dll DESTINATION ${CMAKE_BINARY_DIR}/tests/sqldrivers)
+# Qt's translation beside the test programs too, found through a qt.conf
+# that keeps Qt's own plugins.
+file(COPY /usr/share/qt6/translations/qtbase_zh_TW.qm DESTINATION ${CMAKE_BINARY_DIR}/tests/translations)
+file(WRITE ${CMAKE_BINARY_DIR}/tests/qt.conf "[Paths]\nPlugins = ${qt_root}/plugins\nTranslations = translations\n")

@@ -4,6 +4,7 @@
 #include "core/legacycodec.h"
 #include "quiz/questionbank.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -169,12 +170,12 @@ void TestQuestionBank::missingFileKeepsTheBank()
     bank.LoadQuestionBank();
     const QStringList lines = bank.BankLines;
     QFile::remove(path);
-    QCOMPARE(raisedMessage([&] { bank.LoadQuestionBank(); }), "Cannot open file " + path);
+    QCOMPARE(raisedMessage([&] { bank.LoadQuestionBank(); }), "Cannot open file " + QDir::toNativeSeparators(path));
     QCOMPARE(bank.BankLines, lines);
     QCOMPARE(bank.QuestionIndex, (QList<int>{0, 7}));
 
     QuestionBank folder(m_dir.path());
-    QCOMPARE(raisedMessage([&] { folder.LoadQuestionBank(); }), "Cannot open file " + m_dir.path());
+    QCOMPARE(raisedMessage([&] { folder.LoadQuestionBank(); }), "Cannot open file " + QDir::toNativeSeparators(m_dir.path()));
 }
 
 void TestQuestionBank::reloadTakesEdits()

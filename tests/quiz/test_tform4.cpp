@@ -6,6 +6,7 @@
 #include "tests/support/testsupport.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -219,7 +220,7 @@ void TestTForm4::missingBankAtFirstOpening()
     TForm4 window(path, 7);
     CapturedMessages captured;
     open(window);
-    QCOMPARE(captured.messages, QStringList{"Cannot open file " + path});
+    QCOMPARE(captured.messages, QStringList{"Cannot open file " + QDir::toNativeSeparators(path)});
     QCOMPARE(window.assessment().TestLength, 0);
     QCOMPARE(window.LabelQ->text(), QString());
     release(window.ImageA1);
@@ -244,7 +245,7 @@ void TestTForm4::missingBankLaterKeepsTheTest()
     QFile::remove(path);
     CapturedMessages captured;
     release(window.Image1);
-    QCOMPARE(captured.messages, QStringList{"Cannot open file " + path});
+    QCOMPARE(captured.messages, QStringList{"Cannot open file " + QDir::toNativeSeparators(path)});
     QCOMPARE(window.LabelQ->text(), text);
     QCOMPARE(window.assessment().CurrentQuestion, 3);
     QCOMPARE(window.assessment().TestLength, 10);

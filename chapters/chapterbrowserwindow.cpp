@@ -1,4 +1,4 @@
-#include "chapters/tform2.h"
+#include "chapters/chapterbrowserwindow.h"
 
 #include "gui/artwork.h"
 #include "gui/codehandoff.h"
@@ -9,7 +9,7 @@
 #include "chapters/chapterartwork.h"
 #include "outline/chapteroutline.h"
 #include "chapters/codebar.h"
-#include "chapters/tform2layout.h"
+#include "chapters/chapterbrowserwindowlayout.h"
 
 #include <QFrame>
 #include <QScrollArea>
@@ -17,7 +17,7 @@
 #include <QShortcut>
 #include <QWheelEvent>
 
-namespace Layout = Form2Layout;
+namespace Layout = ChapterBrowserLayout;
 
 namespace {
 
@@ -29,53 +29,55 @@ QPoint tilePosition(int n)
 
 } // namespace
 
-TForm2::TForm2(QWidget *parent)
+ChapterBrowserWindow::ChapterBrowserWindow(QWidget *parent)
     : ModuleWindow(Module::ChapterBrowser, ChapterBrowserTitle, Layout::ClientSize, parent)
 {
-    Image3 = BarPicture(BarStyle::MostSpecific, Layout::BarSize);
-    Image4 = ChapterTilePicture(Layout::TileSize);
-    Image5 = BarPicture(BarStyle::Path, Layout::BarSize);
-    Image6 = BarPicture(BarStyle::Plain, Layout::BarSize);
-    Image7 = BarPicture(BarStyle::Chapter, Layout::BarSize);
-    m_selected = SelectedCodes(Image6);
+    m_mostSpecificBar = BarPicture(BarStyle::MostSpecific, Layout::BarSize);
+    m_chapterTile = ChapterTilePicture(Layout::TileSize);
+    m_pathBar = BarPicture(BarStyle::Path, Layout::BarSize);
+    m_plainBar = BarPicture(BarStyle::Plain, Layout::BarSize);
+    m_chapterBar = BarPicture(BarStyle::Chapter, Layout::BarSize);
+    m_selected = SelectedCodes(m_plainBar);
 
-    Panel2 = NewRaisedPanel(this, Layout::Panel2);
-    Image1 = NewGlyphButton(Panel2, Layout::Image1, Glyph::House, ButtonColor::Blue);
-    Image2 = NewGlyphButton(Panel2, Layout::Image2, Glyph::BackArrow, ButtonColor::Green);
-    Image13 = NewGlyphButton(Panel2, Layout::Image13, Glyph::Cross, ButtonColor::Red);
-    Image1->setToolTip(PictureTip::Home);
-    Image2->setToolTip(PictureTip::Back);
-    Image13->setToolTip(PictureTip::Close);
+    m_buttonStrip = NewRaisedPanel(this, Layout::ButtonStrip);
+    m_homeButton = NewGlyphButton(m_buttonStrip, Layout::HomeButton, Glyph::House, ButtonColor::Blue);
+    m_backButton = NewGlyphButton(m_buttonStrip, Layout::BackButton, Glyph::BackArrow, ButtonColor::Green);
+    m_closeButton = NewGlyphButton(m_buttonStrip, Layout::CloseButton, Glyph::Cross, ButtonColor::Red);
+    m_homeButton->setToolTip(PictureTip::Home);
+    m_backButton->setToolTip(PictureTip::Back);
+    m_closeButton->setToolTip(PictureTip::Close);
 
-    Panel1 = NewRaisedPanel(this, Layout::Panel1);
-    ScrollBox1 = new QScrollArea(Panel1);
-    ScrollBox1->setGeometry(Layout::ScrollBox1);
-    ScrollBox1->setWidgetResizable(false);
-    ScrollBox1->verticalScrollBar()->setSingleStep(Layout::WheelStep);
+    m_listPanel = NewRaisedPanel(this, Layout::ListPanel);
+    m_listArea = new QScrollArea(m_listPanel);
+    m_listArea->setGeometry(Layout::ListArea);
+    m_listArea->setWidgetResizable(false);
+    m_listArea->verticalScrollBar()->setSingleStep(Layout::WheelStep);
     m_listContent = new QWidget;
-    ScrollBox1->setWidget(m_listContent);
-    ScrollBox1->viewport()->installEventFilter(this);
+    m_listArea->setWidget(m_listContent);
+    m_listArea->viewport()->installEventFilter(this);
 
     const QPixmap sendArrow = ButtonPicture(Glyph::HandOff, ButtonColor::Red, Layout::SendSize);
     for (int k = 1; k <= SlotCount; ++k) {
         const int y = Layout::SlotTop + Layout::SlotPitch * (k - 1);
-        m_slotPictures[size_t(k - 1)] = NewImageButton(this, QRect(QPoint(Layout::SlotLeft, y), Layout::BarSize), Image6);
-        m_sendPictures[size_t(k - 1)] = NewImageButton(this, QRect(QPoint(Layout::SendLeft, y), Layout::SendSize), sendArrow);
+        m_slotPictures[size_t(k - 1)]
+            = NewImageButton(this, QRect(QPoint(Layout::SlotLeft, y), Layout::BarSize), m_plainBar);
+        m_sendPictures[size_t(k - 1)]
+            = NewImageButton(this, QRect(QPoint(Layout::SendLeft, y), Layout::SendSize), sendArrow);
         m_sendPictures[size_t(k - 1)]->setToolTip(PictureTip::HandOff);
     }
     // The keys of the back and home pictures.
-    connect(new QShortcut(Qt::Key_Backspace, this), &QShortcut::activated, this, &TForm2::Image2Click);
-    connect(new QShortcut(Qt::Key_Home, this), &QShortcut::activated, this, &TForm2::Image1Click);
+    connect(new QShortcut(Qt::Key_Backspace, this), &QShortcut::activated, this, &ChapterBrowserWindow::goBack);
+    connect(new QShortcut(Qt::Key_Home, this), &QShortcut::activated, this, &ChapterBrowserWindow::goHome);
 
-    FormCreate();
+    buildList();
 
     for (ImageButton *picture : findChildren<ImageButton *>())
-        connect(picture, &ImageButton::released, this, &TForm2::Image1MouseUp);
+        connect(picture, &ImageButton::released, this, &ChapterBrowserWindow::onPictureReleased);
 }
 
-TForm2::~TForm2() = default;
+ChapterBrowserWindow::~ChapterBrowserWindow() = default;
 
-void TForm2::FormCreate()
+void ChapterBrowserWindow::buildList()
 {
     if (!FindConsultationWindow())
         for (ImageButton *send : m_sendPictures)
@@ -84,53 +86,54 @@ void TForm2::FormCreate()
     m_outline = ChapterOutline();
 
     for (int n = 1; n <= TileCount; ++n) {
-        ChapterTiles[size_t(n - 1)].picture
-            = NewImageButton(m_listContent, QRect(tilePosition(n), Layout::TileSize), Image4);
-        ChapterTiles[size_t(n - 1)].picture->setToolTip(PictureTip::OpenLevel);
+        m_chapterTiles[size_t(n - 1)].picture
+            = NewImageButton(m_listContent, QRect(tilePosition(n), Layout::TileSize), m_chapterTile);
+        m_chapterTiles[size_t(n - 1)].picture->setToolTip(PictureTip::OpenLevel);
     }
     for (int k = 1; k <= PathBarCount; ++k) {
-        PathBar &bar = PathBars[size_t(k - 1)];
-        bar.bar = Image5;
-        bar.picture = NewImageButton(m_listContent, QRect(QPoint(CodeEntries::Left, (k - 1) * CodeEntries::RowPitch), Layout::BarSize),
-                                 Image5);
+        PathBar &bar = m_pathBars[size_t(k - 1)];
+        bar.bar = m_pathBar;
+        bar.picture = NewImageButton(m_listContent,
+                                     QRect(QPoint(CodeEntries::Left, (k - 1) * CodeEntries::RowPitch), Layout::BarSize),
+                                     m_pathBar);
         bar.picture->hide();
         bar.picture->setCursor(Qt::PointingHandCursor);
         bar.picture->setToolTip(PictureTip::BackToLevel);
     }
-    m_codeEntries = std::make_unique<CodeEntries>(m_listContent, m_outline, Image6, Image3);
+    m_codeEntries = std::make_unique<CodeEntries>(m_listContent, m_outline, m_plainBar, m_mostSpecificBar);
 
     const QList<OutlineNode> chapters = ChapterList(m_outline);
     for (int n = 1; n <= TileCount && n <= chapters.size(); ++n) {
-        ChapterTile &tile = ChapterTiles[size_t(n - 1)];
+        ChapterTile &tile = m_chapterTiles[size_t(n - 1)];
         tile.title = chapters[n - 1].title;
         tile.code = chapters[n - 1].range;
-        QPixmap face = Image4.copy();
+        QPixmap face = m_chapterTile.copy();
         DrawTextRuns(face, ChapterTileRuns(Layout::TileSize, n, tile.code, tile.title));
         tile.picture->setPicture(face);
     }
     listChanged();
 }
 
-void TForm2::Image1MouseUp(ImageButton *picture)
+void ChapterBrowserWindow::onPictureReleased(ImageButton *picture)
 {
     const auto send = std::find(m_sendPictures.begin(), m_sendPictures.end(), picture);
     if (send != m_sendPictures.end()) {
         CodeHandOff(m_selected.CodeToSend(int(send - m_sendPictures.begin()) + 1));
-    } else if (picture == Image13) {
+    } else if (picture == m_closeButton) {
         close();
-    } else if (picture == Image1) {
-        Image1Click();
-    } else if (picture == Image2) {
-        Image2Click();
+    } else if (picture == m_homeButton) {
+        goHome();
+    } else if (picture == m_backButton) {
+        goBack();
     } else {
         for (int n = 1; n <= TileCount; ++n)
-            if (ChapterTiles[size_t(n - 1)].picture == picture)
-                Image4Click(n);
+            if (m_chapterTiles[size_t(n - 1)].picture == picture)
+                openChapter(n);
         for (int k = 1; k <= PathBarCount; ++k)
-            if (PathBars[size_t(k - 1)].picture == picture)
-                Image5Click(k);
+            if (m_pathBars[size_t(k - 1)].picture == picture)
+                openPathBar(k);
         if (const int n = m_codeEntries->indexOf(picture))
-            Image6Click(n);
+            openEntry(n);
     }
     const auto slot = std::find(m_slotPictures.begin(), m_slotPictures.end(), picture);
     if (slot != m_slotPictures.end()) {
@@ -139,32 +142,32 @@ void TForm2::Image1MouseUp(ImageButton *picture)
     }
 }
 
-void TForm2::Image4Click(int n)
+void ChapterBrowserWindow::openChapter(int n)
 {
-    const ChapterTile &tile = ChapterTiles[size_t(n - 1)];
-    for (ChapterTile &each : ChapterTiles)
+    const ChapterTile &tile = m_chapterTiles[size_t(n - 1)];
+    for (ChapterTile &each : m_chapterTiles)
         each.picture->hide();
-    PathDepth = 1;
-    PathBar &bar = PathBars[0];
+    m_pathDepth = 1;
+    PathBar &bar = m_pathBars[0];
     bar.code = tile.code;
     bar.depth = 1;
     bar.title = tile.title;
-    bar.bar = Image7.copy();
+    bar.bar = m_chapterBar.copy();
     DrawTextRuns(bar.bar, ChapterBarRuns(Layout::BarSize, n, tile.title, tile.code));
     bar.picture->setPicture(bar.bar);
     bar.picture->show();
-    Image5Click(1);
+    openPathBar(1);
 }
 
-void TForm2::Image5Click(int k)
+void ChapterBrowserWindow::openPathBar(int k)
 {
-    PathDepth = PathBars[size_t(k - 1)].depth;
+    m_pathDepth = m_pathBars[size_t(k - 1)].depth;
     for (int i = k + 1; i <= PathBarCount; ++i)
-        PathBars[size_t(i - 1)].picture->hide();
-    listChildren(PathBars[size_t(k - 1)].code);
+        m_pathBars[size_t(i - 1)].picture->hide();
+    listChildren(m_pathBars[size_t(k - 1)].code);
 }
 
-void TForm2::Image6Click(int n)
+void ChapterBrowserWindow::openEntry(int n)
 {
     const CodeEntries::Entry &entry = m_codeEntries->entry(n);
     if (entry.flag == QLatin1String("Y")) {
@@ -173,88 +176,88 @@ void TForm2::Image6Click(int n)
         return;
     }
     // The data needs at most 9 levels; a deeper descent has nowhere to go.
-    if (PathDepth == PathBarCount)
+    if (m_pathDepth == PathBarCount)
         return;
     const QString code = entry.code;
     const QString name = entry.name;
     m_codeEntries->HideAll();
-    ++PathDepth;
-    PathBar &bar = PathBars[size_t(PathDepth - 1)];
-    bar.depth = PathDepth;
+    ++m_pathDepth;
+    PathBar &bar = m_pathBars[size_t(m_pathDepth - 1)];
+    bar.depth = m_pathDepth;
     bar.title = name;
     bar.code = code;
     bar.picture->show();
-    drawPathBar(bar, Image5);
+    drawPathBar(bar, m_pathBar);
     const CodeEntries::Listing listing = listChildren(code);
     if (listing.source == CodeEntries::Source::Database)
-        drawPathBar(bar, listing.count == 0 ? Image3 : Image5);
+        drawPathBar(bar, listing.count == 0 ? m_mostSpecificBar : m_pathBar);
 }
 
-void TForm2::Image2Click()
+void ChapterBrowserWindow::goBack()
 {
-    if (PathDepth == 0)
+    if (m_pathDepth == 0)
         return;
     m_codeEntries->HideAll();
-    --PathDepth;
-    for (int i = PathDepth + 1; i <= PathBarCount; ++i)
-        PathBars[size_t(i - 1)].picture->hide();
-    if (PathDepth == 0)
+    --m_pathDepth;
+    for (int i = m_pathDepth + 1; i <= PathBarCount; ++i)
+        m_pathBars[size_t(i - 1)].picture->hide();
+    if (m_pathDepth == 0)
         showTiles();
     else
-        Image5Click(PathDepth);
+        openPathBar(m_pathDepth);
 }
 
-void TForm2::Image1Click()
+void ChapterBrowserWindow::goHome()
 {
-    PathDepth = 0;
+    m_pathDepth = 0;
     m_codeEntries->HideAll();
-    for (PathBar &bar : PathBars)
+    for (PathBar &bar : m_pathBars)
         bar.picture->hide();
     showTiles();
 }
 
-void TForm2::ScrollBox1MouseWheel(int delta)
+void ChapterBrowserWindow::scrollByWheel(int delta)
 {
-    ScrollBox1->verticalScrollBar()->triggerAction(delta < 0 ? QAbstractSlider::SliderSingleStepAdd
+    m_listArea->verticalScrollBar()->triggerAction(delta < 0 ? QAbstractSlider::SliderSingleStepAdd
                                                              : QAbstractSlider::SliderSingleStepSub);
 }
 
-bool TForm2::eventFilter(QObject *watched, QEvent *event)
+bool ChapterBrowserWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ScrollBox1->viewport() && event->type() == QEvent::Wheel) {
+    if (watched == m_listArea->viewport() && event->type() == QEvent::Wheel) {
         const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
         if (delta != 0)
-            ScrollBox1MouseWheel(delta);
+            scrollByWheel(delta);
         return true;
     }
     return ModuleWindow::eventFilter(watched, event);
 }
 
-CodeEntries::Listing TForm2::listChildren(const QString &code)
+CodeEntries::Listing ChapterBrowserWindow::listChildren(const QString &code)
 {
     // A failed statement still leaves the entries read so far in view.
     struct Refresh {
-        TForm2 *window;
+        ChapterBrowserWindow *window;
         ~Refresh() { window->listChanged(); }
     } refresh{this};
-    return m_codeEntries->ListChildren(code, PathDepth);
+    return m_codeEntries->ListChildren(code, m_pathDepth);
 }
 
-void TForm2::drawPathBar(PathBar &bar, const QPixmap &background)
+void ChapterBrowserWindow::drawPathBar(PathBar &bar, const QPixmap &background)
 {
     bar.bar = background.copy();
     DrawCodeBar(bar.bar, bar.code, bar.title, QStringLiteral("N"));
     bar.picture->setPicture(bar.bar);
 }
 
-void TForm2::showTiles()
+void ChapterBrowserWindow::showTiles()
 {
-    for (ChapterTile &tile : ChapterTiles)
+    for (ChapterTile &tile : m_chapterTiles)
         tile.picture->show();
     listChanged();
 }
 
-void TForm2::showSlots()
+void ChapterBrowserWindow::showSlots()
 {
     for (int k = 1; k <= SlotCount; ++k) {
         m_slotPictures[size_t(k - 1)]->setPicture(m_selected.slot(k).picture);
@@ -264,7 +267,7 @@ void TForm2::showSlots()
 
 // The list's extent follows what it shows, and every new page starts at its
 // top.
-void TForm2::listChanged()
+void ChapterBrowserWindow::listChanged()
 {
     int bottom = 0;
     int right = 0;
@@ -275,5 +278,5 @@ void TForm2::listChanged()
         right = std::max(right, child->geometry().right() + 1);
     }
     m_listContent->resize(right, bottom);
-    ScrollBox1->verticalScrollBar()->setValue(0);
+    m_listArea->verticalScrollBar()->setValue(0);
 }

@@ -1,4 +1,4 @@
-#include "tree/tform3.h"
+#include "tree/treebrowserwindow.h"
 
 #include "gui/artwork.h"
 #include "gui/codehandoff.h"
@@ -15,7 +15,7 @@
 #include "tree/chaptertree.h"
 #include "tree/codetree.h"
 #include "tree/nodetreeview.h"
-#include "tree/tform3layout.h"
+#include "tree/treebrowserwindowlayout.h"
 #include "tree/treemarkers.h"
 
 #include <QFrame>
@@ -25,7 +25,7 @@
 #include <QSqlError>
 #include <QToolTip>
 
-namespace Layout = Form3Layout;
+namespace Layout = TreeBrowserLayout;
 
 namespace {
 
@@ -52,178 +52,171 @@ NodeTreeView *NewTreeView(QWidget *parent, const QLabel *expanded, const QLabel 
 
 } // namespace
 
-TForm3::TForm3(QWidget *parent)
+TreeBrowserWindow::TreeBrowserWindow(QWidget *parent)
     : ModuleWindow(Module::TreeBrowser, TreeBrowserTitle, Layout::ClientSize, parent)
 {
     setFont(MingFont(WindowFontPixels));
 
-    Panel2 = NewRaisedPanel(this, Layout::Panel2);
-    Image3 = NewGlyphButton(Panel2, Layout::Image3, Glyph::House, ButtonColor::Blue);
-    Image4 = NewGlyphButton(Panel2, Layout::Image4, Glyph::BackArrow, ButtonColor::Green);
-    Image4->hide();
-    Image5 = NewGlyphButton(Panel2, Layout::Image5, Glyph::Plus, ButtonColor::Orange);
-    Image6 = NewGlyphButton(Panel2, Layout::Image6, Glyph::Minus, ButtonColor::Orange);
-    Image2 = NewMarker(Panel2, Layout::Image2, true);
-    Image1 = NewMarker(Panel2, Layout::Image1, false);
-    Image13 = NewGlyphButton(Panel2, Layout::Image13, Glyph::Cross, ButtonColor::Red);
+    m_buttonStrip = NewRaisedPanel(this, Layout::ButtonStrip);
+    m_homeButton = NewGlyphButton(m_buttonStrip, Layout::HomeButton, Glyph::House, ButtonColor::Blue);
+    m_backButton = NewGlyphButton(m_buttonStrip, Layout::BackButton, Glyph::BackArrow, ButtonColor::Green);
+    m_backButton->hide();
+    m_expandAllButton = NewGlyphButton(m_buttonStrip, Layout::ExpandAllButton, Glyph::Plus, ButtonColor::Orange);
+    m_collapseAllButton = NewGlyphButton(m_buttonStrip, Layout::CollapseAllButton, Glyph::Minus, ButtonColor::Orange);
+    m_expandedMarker = NewMarker(m_buttonStrip, Layout::ExpandedMarker, true);
+    m_collapsedMarker = NewMarker(m_buttonStrip, Layout::CollapsedMarker, false);
+    m_closeButton = NewGlyphButton(m_buttonStrip, Layout::CloseButton, Glyph::Cross, ButtonColor::Red);
 
-    Panel1 = new QFrame(this);
-    Panel1->setGeometry(Layout::Panel1);
-    Panel3 = NewRaisedPanel(Panel1, Layout::Panel3);
-    Label1 = NewLabel(Panel3, QStringLiteral("ICD10碼"), Layout::Label1);
-    Edit1 = NewField(Panel3, Layout::Edit1);
-    Button1 = new QPushButton(QStringLiteral("顯示"), Panel3);
-    Button1->setGeometry(Layout::Button1);
-    Button2 = new QPushButton(QStringLiteral("簡化顯示"), Panel3);
-    Button2->setGeometry(Layout::Button2);
-    Button2->hide();
-    Image18 = NewGlyphButton(Panel3, Layout::Image18, Glyph::HandOff, ButtonColor::Red);
+    m_treePanel = new QFrame(this);
+    m_treePanel->setGeometry(Layout::TreePanel);
+    m_codeBox = NewRaisedPanel(m_treePanel, Layout::CodeBox);
+    m_codeLabel = NewLabel(m_codeBox, QStringLiteral("ICD10碼"), Layout::CodeLabel);
+    m_codeField = NewField(m_codeBox, Layout::CodeField);
+    m_showButton = new QPushButton(QStringLiteral("顯示"), m_codeBox);
+    m_showButton->setGeometry(Layout::ShowButton);
+    m_simpleViewButton = new QPushButton(QStringLiteral("簡化顯示"), m_codeBox);
+    m_simpleViewButton->setGeometry(Layout::SimpleViewButton);
+    m_simpleViewButton->hide();
+    m_handOffButton = NewGlyphButton(m_codeBox, Layout::HandOffButton, Glyph::HandOff, ButtonColor::Red);
 
-    TreeView1 = NewTreeView(Panel1, Image2, Image1);
-    TreeView1->hide();
-    TreeView1->setMarksNonSpecificCodes(true);
-    TreeView2 = NewTreeView(Panel1, Image2, Image1);
+    m_codeTree = NewTreeView(m_treePanel, m_expandedMarker, m_collapsedMarker);
+    m_codeTree->hide();
+    m_codeTree->setMarksNonSpecificCodes(true);
+    m_chapterTree = NewTreeView(m_treePanel, m_expandedMarker, m_collapsedMarker);
 
-    Image3->setToolTip(PictureTip::Home);
-    Image4->setToolTip(PictureTip::Back);
-    Image5->setToolTip(PictureTip::ExpandAll);
-    Image6->setToolTip(PictureTip::CollapseAll);
-    Image13->setToolTip(PictureTip::Close);
-    Image18->setToolTip(PictureTip::HandOff);
+    m_homeButton->setToolTip(PictureTip::Home);
+    m_backButton->setToolTip(PictureTip::Back);
+    m_expandAllButton->setToolTip(PictureTip::ExpandAll);
+    m_collapseAllButton->setToolTip(PictureTip::CollapseAll);
+    m_closeButton->setToolTip(PictureTip::Close);
+    m_handOffButton->setToolTip(PictureTip::HandOff);
 
-    for (ImageButton *picture : {Image3, Image4, Image5, Image6, Image13, Image18})
-        connect(picture, &ImageButton::released, this, &TForm3::Image3MouseUp);
-    connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
-    connect(TreeView2, &NodeTreeView::clickedAnywhere, this, &TForm3::TreeView2Click);
-    connect(TreeView2, &QTreeView::expanded, this, &TForm3::TreeView2Expanding);
-    connect(TreeView2, &QTreeView::collapsed, this, &TForm3::TreeView2Collapsing);
+    for (ImageButton *picture :
+         {m_homeButton, m_backButton, m_expandAllButton, m_collapseAllButton, m_closeButton, m_handOffButton})
+        connect(picture, &ImageButton::released, this, &TreeBrowserWindow::onPictureReleased);
+    connect(m_showButton, &QPushButton::clicked, this, &TreeBrowserWindow::buildCodeTree);
+    connect(m_chapterTree, &NodeTreeView::clickedAnywhere, this, &TreeBrowserWindow::onChapterTreeClicked);
+    connect(m_chapterTree, &QTreeView::expanded, this, &TreeBrowserWindow::onChapterTreeToggled);
+    connect(m_chapterTree, &QTreeView::collapsed, this, &TreeBrowserWindow::onChapterTreeToggled);
 
-    FormCreate();
-}
-
-void TForm3::FormCreate()
-{
     if (!FindConsultationWindow())
-        Image18->hide();
+        m_handOffButton->hide();
 }
 
-void TForm3::FormActivate()
+void TreeBrowserWindow::onActivated()
 {
-    if (FirstActivation)
-        Image3Click();
-    FirstActivation = false;
+    if (m_firstActivation)
+        goHome();
+    m_firstActivation = false;
 }
 
-void TForm3::showChapterView()
+void TreeBrowserWindow::showChapterView()
 {
-    Image4->hide();
-    TreeView1->hide();
-    TreeView2->show();
+    m_backButton->hide();
+    m_codeTree->hide();
+    m_chapterTree->show();
 }
 
-void TForm3::showCodeView()
+void TreeBrowserWindow::showCodeView()
 {
     // Hiding the focused chapter tree would pass the focus on to the code
     // tree; the code tree gets it only from the user.
-    if (TreeView2->hasFocus())
-        Button1->setFocus();
-    TreeView2->hide();
-    Image4->show();
-    TreeView1->show();
+    if (m_chapterTree->hasFocus())
+        m_showButton->setFocus();
+    m_chapterTree->hide();
+    m_backButton->show();
+    m_codeTree->show();
 }
 
-void TForm3::Image3Click()
+void TreeBrowserWindow::goHome()
 {
     showChapterView();
-    if (OutlineLines.isEmpty())
-        OutlineLines = ChapterOutline();
-    TreeView2->setNodes({});
-    TreeView2->setNodes(BuildChapterTree(OutlineLines));
+    if (m_outline.isEmpty())
+        m_outline = ChapterOutline();
+    m_chapterTree->setNodes({});
+    m_chapterTree->setNodes(BuildChapterTree(m_outline));
     m_windowExpands = true;
-    TreeView2->topLevelItem(0)->setExpanded(true);
+    m_chapterTree->topLevelItem(0)->setExpanded(true);
     m_windowExpands = false;
 }
 
-void TForm3::Button1Click()
+void TreeBrowserWindow::buildCodeTree()
 {
-    const std::optional<CodeTreeKey> key = CodeTreeKeyFrom(Edit1->text());
+    const std::optional<CodeTreeKey> key = CodeTreeKeyFrom(m_codeField->text());
     if (!key) {
         ShowMessage(ShortKeyMessage);
         return;
     }
     showCodeView();
-    TreeView1->setNodes({});
-    ADOQuery1.finish();
-    ADOQuery1 = QSqlQuery(CodeDatabase());
-    RunCodeTreeQuery(ADOQuery1, *key);
-    const BuiltTree tree = BuildCodeTree(*key, OutlineLines, [this](QString &code, QString &name) {
-        if (!NextRow(ADOQuery1))
+    m_codeTree->setNodes({});
+    m_codeRows.finish();
+    m_codeRows = QSqlQuery(CodeDatabase());
+    RunCodeTreeQuery(m_codeRows, *key);
+    const BuiltTree tree = BuildCodeTree(*key, m_outline, [this](QString &code, QString &name) {
+        if (!NextRow(m_codeRows))
             return false;
-        code = ADOQuery1.value(0).toString();
-        name = ADOQuery1.value(1).toString();
+        code = m_codeRows.value(0).toString();
+        name = m_codeRows.value(1).toString();
         return true;
     });
-    TreeView1->setNodes(tree);
-    if (QTreeWidgetItem *first = TreeView1->topLevelItem(0))
+    m_codeTree->setNodes(tree);
+    if (QTreeWidgetItem *first = m_codeTree->topLevelItem(0))
         first->setExpanded(true);
 }
 
-std::optional<QString> TForm3::HandOffCode() const
+std::optional<QString> TreeBrowserWindow::HandOffCode() const
 {
-    if (!TreeView1->hasFocus())
+    if (!m_codeTree->hasFocus())
         return std::nullopt;
-    const QTreeWidgetItem *node = TreeView1->selectedNode();
+    const QTreeWidgetItem *node = m_codeTree->selectedNode();
     if (!node)
         return std::nullopt;
     return icd::FirstWord(node->text(0));
 }
 
-void TForm3::Image3MouseUp(ImageButton *picture)
+void TreeBrowserWindow::onPictureReleased(ImageButton *picture)
 {
-    if (picture == Image3) {
-        Image3Click();
-    } else if (picture == Image4) {
+    if (picture == m_homeButton) {
+        goHome();
+    } else if (picture == m_backButton) {
         showChapterView();
-    } else if (picture == Image5 || picture == Image6) {
-        NodeTreeView *view = !TreeView1->isHidden() ? TreeView1 : !TreeView2->isHidden() ? TreeView2 : nullptr;
+    } else if (picture == m_expandAllButton || picture == m_collapseAllButton) {
+        NodeTreeView *view = !m_codeTree->isHidden() ? m_codeTree
+            : !m_chapterTree->isHidden()             ? m_chapterTree
+                                                     : nullptr;
         if (!view)
             return;
         m_windowExpands = true;
-        if (picture == Image5)
+        if (picture == m_expandAllButton)
             view->expandAll();
         else
             view->collapseAll();
         m_windowExpands = false;
-    } else if (picture == Image13) {
+    } else if (picture == m_closeButton) {
         close();
-    } else if (picture == Image18) {
+    } else if (picture == m_handOffButton) {
         // An empty code (the lone node of a query without rows) sends nothing.
         if (const std::optional<QString> code = HandOffCode())
             CodeHandOff(*code);
         else
-            QToolTip::showText(Image18->mapToGlobal(QPoint(0, Image18->height())), NoCodeToHandOffMessage, Image18);
+            QToolTip::showText(m_handOffButton->mapToGlobal(QPoint(0, m_handOffButton->height())),
+                               NoCodeToHandOffMessage, m_handOffButton);
     }
 }
 
-void TForm3::TreeView2Click()
+void TreeBrowserWindow::onChapterTreeClicked()
 {
-    const QTreeWidgetItem *node = TreeView2->selectedNode();
-    const bool openBlock = node && node->childCount() == 0 && !ExpandGuard;
-    ExpandGuard = false;
+    const QTreeWidgetItem *node = m_chapterTree->selectedNode();
+    const bool openBlock = node && node->childCount() == 0 && !m_expandGuard;
+    m_expandGuard = false;
     if (openBlock) {
-        Edit1->setText(icd::TextBeforeColon(node->text(0)));
-        Button1->click();
+        m_codeField->setText(icd::TextBeforeColon(node->text(0)));
+        m_showButton->click();
     }
 }
 
-void TForm3::TreeView2Expanding()
+void TreeBrowserWindow::onChapterTreeToggled()
 {
     if (!m_windowExpands)
-        ExpandGuard = true;
-}
-
-void TForm3::TreeView2Collapsing()
-{
-    if (!m_windowExpands)
-        ExpandGuard = true;
+        m_expandGuard = true;
 }

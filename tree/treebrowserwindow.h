@@ -18,54 +18,71 @@ inline const QString NoCodeToHandOffMessage = QStringLiteral("請先在代碼樹
 
 // The tree browser: the chapter tree of the outline, or the code tree of a
 // typed prefix or range, in one place, with a strip of pictures beside.
-class TForm3 final : public ModuleWindow {
+class TreeBrowserWindow final : public ModuleWindow {
     Q_OBJECT
 public:
-    explicit TForm3(QWidget *parent = nullptr);
+    explicit TreeBrowserWindow(QWidget *parent = nullptr);
 
-    void Image3Click();
-    void Button1Click();
+    // Rebuilds the chapter tree and shows it, as the home picture does.
+    void goHome();
+    // Shows the code tree of the prefix or range in the code field, as the
+    // show button does.
+    void buildCodeTree();
 
     // The code the hand-off picture would send now: only while the code tree
     // has the focus and a selected node.
     std::optional<QString> HandOffCode() const;
 
-    bool FirstActivation = true;
-    bool ExpandGuard = false;
+    // Until the window is first activated, the chapter tree is not built.
+    bool firstActivationPending() const { return m_firstActivation; }
+    // Set by an expansion or collapse the user made, so that the next click
+    // on a leaf of the chapter tree only clears it.
+    bool expandGuard() const { return m_expandGuard; }
 
-    QFrame *Panel1 = nullptr;
-    QFrame *Panel2 = nullptr;
-    QFrame *Panel3 = nullptr;
-    ImageButton *Image3 = nullptr;
-    ImageButton *Image4 = nullptr;
-    ImageButton *Image5 = nullptr;
-    ImageButton *Image6 = nullptr;
-    ImageButton *Image13 = nullptr;
-    ImageButton *Image18 = nullptr;
-    QLabel *Image1 = nullptr;
-    QLabel *Image2 = nullptr;
-    QLabel *Label1 = nullptr;
-    QLineEdit *Edit1 = nullptr;
-    QPushButton *Button1 = nullptr;
-    QPushButton *Button2 = nullptr;
-    NodeTreeView *TreeView1 = nullptr;
-    NodeTreeView *TreeView2 = nullptr;
+    ImageButton *homeButton() const { return m_homeButton; }
+    ImageButton *backButton() const { return m_backButton; }
+    ImageButton *expandAllButton() const { return m_expandAllButton; }
+    ImageButton *collapseAllButton() const { return m_collapseAllButton; }
+    ImageButton *handOffButton() const { return m_handOffButton; }
+    QLineEdit *codeField() const { return m_codeField; }
+    QPushButton *showButton() const { return m_showButton; }
+    NodeTreeView *codeTree() const { return m_codeTree; }
+    NodeTreeView *chapterTree() const { return m_chapterTree; }
 
 protected:
-    void FormActivate() override;
+    void onActivated() override;
 
 private:
-    void FormCreate();
-    void Image3MouseUp(ImageButton *picture);
-    void TreeView2Click();
-    void TreeView2Expanding();
-    void TreeView2Collapsing();
+    void onPictureReleased(ImageButton *picture);
+    void onChapterTreeClicked();
+    void onChapterTreeToggled();
     void showChapterView();
     void showCodeView();
 
-    QSqlQuery ADOQuery1;
-    QStringList OutlineLines;
+    bool m_firstActivation = true;
+    bool m_expandGuard = false;
+
+    QFrame *m_buttonStrip = nullptr;
+    ImageButton *m_homeButton = nullptr;
+    ImageButton *m_backButton = nullptr;
+    ImageButton *m_expandAllButton = nullptr;
+    ImageButton *m_collapseAllButton = nullptr;
+    QLabel *m_expandedMarker = nullptr;
+    QLabel *m_collapsedMarker = nullptr;
+    ImageButton *m_closeButton = nullptr;
+    QFrame *m_treePanel = nullptr;
+    QFrame *m_codeBox = nullptr;
+    QLabel *m_codeLabel = nullptr;
+    QLineEdit *m_codeField = nullptr;
+    QPushButton *m_showButton = nullptr;
+    QPushButton *m_simpleViewButton = nullptr;
+    ImageButton *m_handOffButton = nullptr;
+    NodeTreeView *m_codeTree = nullptr;
+    NodeTreeView *m_chapterTree = nullptr;
+
+    QSqlQuery m_codeRows;
+    QStringList m_outline;
     // Set while the window itself expands or collapses nodes, which leaves
-    // ExpandGuard alone.
+    // m_expandGuard alone.
     bool m_windowExpands = false;
 };

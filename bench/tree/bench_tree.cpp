@@ -9,7 +9,7 @@
 #include "db/codedatabase.h"
 #include "tree/codetree.h"
 #include "tree/nodetreeview.h"
-#include "tree/tform3.h"
+#include "tree/treebrowserwindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -30,12 +30,12 @@ void settle()
 
 // One window for the whole run, opened on its chapter tree as a user sees
 // it; closed before the application ends.
-std::unique_ptr<TForm3> form;
+std::unique_ptr<TreeBrowserWindow> form;
 
-TForm3 &window()
+TreeBrowserWindow &window()
 {
     if (!form) {
-        form = std::make_unique<TForm3>();
+        form = std::make_unique<TreeBrowserWindow>();
         form->show();
         form->activateWindow();
         settle();
@@ -66,18 +66,18 @@ void BM_CodeTreeBuild(benchmark::State &state, const char *typed)
 {
     if (!OpenBenchDatabase(fullDatabase, state))
         return;
-    TForm3 &form = window();
-    form.Edit1->setText(QString::fromUtf8(typed));
+    TreeBrowserWindow &form = window();
+    form.codeField()->setText(QString::fromUtf8(typed));
     // A first build outside the timing, so that every timed one also
     // removes a tree of the same size.
-    form.Button1Click();
+    form.buildCodeTree();
     settle();
     for (auto _ : state) {
-        form.Button1Click();
+        form.buildCodeTree();
         settle();
     }
     int nodes = 0;
-    for (QTreeWidgetItemIterator it(form.TreeView1); *it; ++it)
+    for (QTreeWidgetItemIterator it(form.codeTree()); *it; ++it)
         ++nodes;
     state.counters["nodes"] = double(nodes);
 }
@@ -87,12 +87,12 @@ void BM_ExpandAll(benchmark::State &state, bool expand)
 {
     if (!OpenBenchDatabase(fullDatabase, state))
         return;
-    TForm3 &form = window();
-    form.Edit1->setText(QStringLiteral("A-"));
-    form.Button1Click();
+    TreeBrowserWindow &form = window();
+    form.codeField()->setText(QStringLiteral("A-"));
+    form.buildCodeTree();
     settle();
-    ImageButton *picture = expand ? form.Image5 : form.Image6;
-    ImageButton *undo = expand ? form.Image6 : form.Image5;
+    ImageButton *picture = expand ? form.expandAllButton() : form.collapseAllButton();
+    ImageButton *undo = expand ? form.collapseAllButton() : form.expandAllButton();
     for (auto _ : state) {
         state.PauseTiming();
         emit undo->released(undo);

@@ -5,7 +5,7 @@
 #include "tree/nodedelegate.h"
 #include "tree/nodetreeview.h"
 #include "tree/treemarkers.h"
-#include "tree/tform3.h"
+#include "tree/treebrowserwindow.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -83,7 +83,7 @@ QString TipAt(QTreeWidget *view, QTreeWidgetItem *item)
     return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
-void Activate(TForm3 &form)
+void Activate(TreeBrowserWindow &form)
 {
     form.show();
     form.activateWindow();
@@ -138,19 +138,19 @@ QStringList AllExpanded(QTreeWidget *view, bool expanded)
     return wrong;
 }
 
-bool ChapterView(const TForm3 &form)
+bool ChapterView(const TreeBrowserWindow &form)
 {
-    return !form.TreeView2->isHidden() && form.TreeView1->isHidden() && form.Image4->isHidden();
+    return !form.chapterTree()->isHidden() && form.codeTree()->isHidden() && form.backButton()->isHidden();
 }
 
-bool CodeView(const TForm3 &form)
+bool CodeView(const TreeBrowserWindow &form)
 {
-    return form.TreeView2->isHidden() && !form.TreeView1->isHidden() && !form.Image4->isHidden();
+    return form.chapterTree()->isHidden() && !form.codeTree()->isHidden() && !form.backButton()->isHidden();
 }
 
 } // namespace
 
-class TestTForm3 final : public QObject {
+class TestTreeBrowserWindow final : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -171,59 +171,59 @@ private slots:
     void expandingShowsTheChildren();
 };
 
-void TestTForm3::initTestCase()
+void TestTreeBrowserWindow::initTestCase()
 {
     QVERIFY(OpenFixtureDatabase(Codes));
 }
 
-void TestTForm3::opensOnTheChapterTree()
+void TestTreeBrowserWindow::opensOnTheChapterTree()
 {
-    TForm3 form;
-    QVERIFY(form.TreeView2->topLevelItemCount() == 0);
+    TreeBrowserWindow form;
+    QVERIFY(form.chapterTree()->topLevelItemCount() == 0);
     Activate(form);
-    QVERIFY(!form.FirstActivation);
+    QVERIFY(!form.firstActivationPending());
     QVERIFY(ChapterView(form));
-    QCOMPARE(form.TreeView2->topLevelItemCount(), 1);
-    QTreeWidgetItem *root = form.TreeView2->topLevelItem(0);
+    QCOMPARE(form.chapterTree()->topLevelItemCount(), 1);
+    QTreeWidgetItem *root = form.chapterTree()->topLevelItem(0);
     QCOMPARE(root->text(0), QStringLiteral("ICD-10-CM"));
     QVERIFY(root->isExpanded());
     QCOMPARE(root->childCount(), 22);
     QCOMPARE(root->child(0)->text(0), QStringLiteral("A00-B99:傳染病、寄生蟲"));
     QVERIFY(!root->child(0)->isExpanded());
     QCOMPARE(root->child(0)->child(0)->text(0), QStringLiteral(" A00-A99:傳染病"));
-    QVERIFY(!form.ExpandGuard);
+    QVERIFY(!form.expandGuard());
 }
 
-void TestTForm3::keepsItsTreesWhenReopened()
+void TestTreeBrowserWindow::keepsItsTreesWhenReopened()
 {
-    TForm3 form;
+    TreeBrowserWindow form;
     Activate(form);
-    QTreeWidgetItem *chapter = form.TreeView2->topLevelItem(0)->child(3);
-    ClickMarker(form.TreeView2, chapter);
-    ClickText(form.TreeView2, chapter);
-    const QStringList before = Shown(form.TreeView2);
+    QTreeWidgetItem *chapter = form.chapterTree()->topLevelItem(0)->child(3);
+    ClickMarker(form.chapterTree(), chapter);
+    ClickText(form.chapterTree(), chapter);
+    const QStringList before = Shown(form.chapterTree());
     form.close();
     QVERIFY(form.isHidden());
     Activate(form);
-    QCOMPARE(Shown(form.TreeView2), before);
-    QVERIFY(form.TreeView2->topLevelItem(0)->child(3)->isSelected());
+    QCOMPARE(Shown(form.chapterTree()), before);
+    QVERIFY(form.chapterTree()->topLevelItem(0)->child(3)->isSelected());
 }
 
-void TestTForm3::opensTheCodeTreeOfAClickedBlock()
+void TestTreeBrowserWindow::opensTheCodeTreeOfAClickedBlock()
 {
-    TForm3 form;
+    TreeBrowserWindow form;
     Activate(form);
-    QTreeWidgetItem *chapter = form.TreeView2->topLevelItem(0)->child(0);
-    ClickMarker(form.TreeView2, chapter);
-    ClickMarker(form.TreeView2, chapter->child(0));
-    QTreeWidgetItem *block = Find(form.TreeView2, QStringLiteral("  A00-A09:腸道傳染病"));
+    QTreeWidgetItem *chapter = form.chapterTree()->topLevelItem(0)->child(0);
+    ClickMarker(form.chapterTree(), chapter);
+    ClickMarker(form.chapterTree(), chapter->child(0));
+    QTreeWidgetItem *block = Find(form.chapterTree(), QStringLiteral("  A00-A09:腸道傳染病"));
     QVERIFY(block);
-    QVERIFY(!form.ExpandGuard);
-    ClickText(form.TreeView2, block);
+    QVERIFY(!form.expandGuard());
+    ClickText(form.chapterTree(), block);
 
-    QCOMPARE(form.Edit1->text(), QStringLiteral("A00-A09"));
+    QCOMPARE(form.codeField()->text(), QStringLiteral("A00-A09"));
     QVERIFY(CodeView(form));
-    QCOMPARE(Shown(form.TreeView1), QStringList({
+    QCOMPARE(Shown(form.codeTree()), QStringList({
         "+ A00-A09:腸道傳染病",
         ".A00 霍亂", "..A000 霍亂甲", "..A001 霍亂乙",
         ".A01 傷寒", "..A010 傷寒甲", "...A0100 傷寒甲一",
@@ -231,160 +231,160 @@ void TestTForm3::opensTheCodeTreeOfAClickedBlock()
     }));
 }
 
-void TestTForm3::markerClicksOnlyExpand()
+void TestTreeBrowserWindow::markerClicksOnlyExpand()
 {
-    TForm3 form;
+    TreeBrowserWindow form;
     Activate(form);
-    QTreeWidgetItem *chapter = form.TreeView2->topLevelItem(0)->child(0);
-    ClickMarker(form.TreeView2, chapter);
+    QTreeWidgetItem *chapter = form.chapterTree()->topLevelItem(0)->child(0);
+    ClickMarker(form.chapterTree(), chapter);
     QVERIFY(chapter->isExpanded());
-    ClickText(form.TreeView2, chapter);
+    ClickText(form.chapterTree(), chapter);
     QVERIFY(chapter->isSelected());
-    ClickMarker(form.TreeView2, chapter);
+    ClickMarker(form.chapterTree(), chapter);
     QVERIFY(!chapter->isExpanded());
     QVERIFY(ChapterView(form));
-    QVERIFY(form.Edit1->text().isEmpty());
+    QVERIFY(form.codeField()->text().isEmpty());
 
     // An expansion from the keyboard sets the guard: the next click on a
     // leaf only clears it.
-    ClickMarker(form.TreeView2, chapter);
-    ClickMarker(form.TreeView2, chapter->child(0));
+    ClickMarker(form.chapterTree(), chapter);
+    ClickMarker(form.chapterTree(), chapter->child(0));
     QTreeWidgetItem *block = chapter->child(0)->child(0);
-    form.TreeView2->setCurrentItem(chapter->child(1));
-    QTest::keyClick(form.TreeView2, Qt::Key_Right);
+    form.chapterTree()->setCurrentItem(chapter->child(1));
+    QTest::keyClick(form.chapterTree(), Qt::Key_Right);
     QVERIFY(chapter->child(1)->isExpanded());
-    QVERIFY(form.ExpandGuard);
-    form.TreeView2->scrollToItem(block); // the expansion scrolled its children into view
-    ClickText(form.TreeView2, block);
+    QVERIFY(form.expandGuard());
+    form.chapterTree()->scrollToItem(block); // the expansion scrolled its children into view
+    ClickText(form.chapterTree(), block);
     QVERIFY(ChapterView(form));
-    QVERIFY(!form.ExpandGuard);
-    ClickText(form.TreeView2, block);
+    QVERIFY(!form.expandGuard());
+    ClickText(form.chapterTree(), block);
     QVERIFY(CodeView(form));
 }
 
-void TestTForm3::expandsAndCollapsesEverything()
+void TestTreeBrowserWindow::expandsAndCollapsesEverything()
 {
-    TForm3 form;
+    TreeBrowserWindow form;
     Activate(form);
-    Release(form.Image5);
-    QVERIFY(AllExpanded(form.TreeView2, true).isEmpty());
-    QVERIFY(!form.ExpandGuard);
-    Release(form.Image6);
-    QVERIFY(AllExpanded(form.TreeView2, false).isEmpty());
-    QVERIFY(!form.ExpandGuard);
+    Release(form.expandAllButton());
+    QVERIFY(AllExpanded(form.chapterTree(), true).isEmpty());
+    QVERIFY(!form.expandGuard());
+    Release(form.collapseAllButton());
+    QVERIFY(AllExpanded(form.chapterTree(), false).isEmpty());
+    QVERIFY(!form.expandGuard());
 
-    form.Edit1->setText(QStringLiteral("a0"));
-    form.Button1->click();
+    form.codeField()->setText(QStringLiteral("a0"));
+    form.showButton()->click();
     QVERIFY(CodeView(form));
-    QCOMPARE(form.TreeView1->topLevelItemCount(), 3);
-    QVERIFY(form.TreeView1->topLevelItem(0)->isExpanded());
-    QVERIFY(!form.TreeView1->topLevelItem(1)->isExpanded());
-    Release(form.Image5);
-    QVERIFY(AllExpanded(form.TreeView1, true).isEmpty());
-    QVERIFY(AllExpanded(form.TreeView2, false).isEmpty());
-    Release(form.Image6);
-    QVERIFY(AllExpanded(form.TreeView1, false).isEmpty());
+    QCOMPARE(form.codeTree()->topLevelItemCount(), 3);
+    QVERIFY(form.codeTree()->topLevelItem(0)->isExpanded());
+    QVERIFY(!form.codeTree()->topLevelItem(1)->isExpanded());
+    Release(form.expandAllButton());
+    QVERIFY(AllExpanded(form.codeTree(), true).isEmpty());
+    QVERIFY(AllExpanded(form.chapterTree(), false).isEmpty());
+    Release(form.collapseAllButton());
+    QVERIFY(AllExpanded(form.codeTree(), false).isEmpty());
     // Collapsed deep down too: opening a node shows only its children.
-    form.TreeView1->topLevelItem(1)->setExpanded(true);
-    QVERIFY(!form.TreeView1->topLevelItem(1)->child(0)->isExpanded());
+    form.codeTree()->topLevelItem(1)->setExpanded(true);
+    QVERIFY(!form.codeTree()->topLevelItem(1)->child(0)->isExpanded());
 }
 
-void TestTForm3::goesBackOrRebuilds()
+void TestTreeBrowserWindow::goesBackOrRebuilds()
 {
-    TForm3 form;
+    TreeBrowserWindow form;
     Activate(form);
-    QTreeWidgetItem *chapter = form.TreeView2->topLevelItem(0)->child(5);
-    ClickMarker(form.TreeView2, chapter);
-    ClickText(form.TreeView2, chapter->child(2));
-    const QStringList left = Shown(form.TreeView2);
+    QTreeWidgetItem *chapter = form.chapterTree()->topLevelItem(0)->child(5);
+    ClickMarker(form.chapterTree(), chapter);
+    ClickText(form.chapterTree(), chapter->child(2));
+    const QStringList left = Shown(form.chapterTree());
 
-    form.Edit1->setText(QStringLiteral("A01"));
-    form.Button1->click();
+    form.codeField()->setText(QStringLiteral("A01"));
+    form.showButton()->click();
     QVERIFY(CodeView(form));
-    Release(form.Image4);
+    Release(form.backButton());
     QVERIFY(ChapterView(form));
-    QCOMPARE(Shown(form.TreeView2), left);
-    QVERIFY(form.TreeView2->topLevelItem(0)->child(5)->child(2)->isSelected());
-    QCOMPARE(form.TreeView1->topLevelItemCount(), 1);
+    QCOMPARE(Shown(form.chapterTree()), left);
+    QVERIFY(form.chapterTree()->topLevelItem(0)->child(5)->child(2)->isSelected());
+    QCOMPARE(form.codeTree()->topLevelItemCount(), 1);
 
-    form.Edit1->setText(QStringLiteral("A01"));
-    form.Button1->click();
-    Release(form.Image3);
+    form.codeField()->setText(QStringLiteral("A01"));
+    form.showButton()->click();
+    Release(form.homeButton());
     QVERIFY(ChapterView(form));
-    const QStringList rebuilt = Shown(form.TreeView2);
+    const QStringList rebuilt = Shown(form.chapterTree());
     QCOMPARE(rebuilt.size(), left.size());
     QCOMPARE(rebuilt.filter(QStringLiteral("+")).size(), 1);
-    QVERIFY(form.TreeView2->selectedItems().isEmpty());
+    QVERIFY(form.chapterTree()->selectedItems().isEmpty());
 }
 
-void TestTForm3::refusesShortKeys()
+void TestTreeBrowserWindow::refusesShortKeys()
 {
-    TForm3 form;
+    TreeBrowserWindow form;
     Activate(form);
     CapturedMessages captured;
-    const QStringList chapterTree = Shown(form.TreeView2);
+    const QStringList chapterTree = Shown(form.chapterTree());
     for (const QString &typed : {QStringLiteral(" a "), QString(), QStringLiteral("-")}) {
-        form.Edit1->setText(typed);
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
+        form.codeField()->setText(typed);
+        QTest::mouseClick(form.showButton(), Qt::LeftButton);
     }
     QCOMPARE(captured.messages, QStringList(3, QStringLiteral("至少要兩碼才可以查詢")));
     QVERIFY(ChapterView(form));
-    QCOMPARE(Shown(form.TreeView2), chapterTree);
-    QCOMPARE(form.TreeView1->topLevelItemCount(), 0);
+    QCOMPARE(Shown(form.chapterTree()), chapterTree);
+    QCOMPARE(form.codeTree()->topLevelItemCount(), 0);
 
-    form.Edit1->setText(QStringLiteral("A01"));
-    form.Button1->click();
-    form.Edit1->setText(QStringLiteral("A"));
-    form.Button1->click();
+    form.codeField()->setText(QStringLiteral("A01"));
+    form.showButton()->click();
+    form.codeField()->setText(QStringLiteral("A"));
+    form.showButton()->click();
     QVERIFY(CodeView(form));
-    QCOMPARE(form.TreeView1->topLevelItem(0)->text(0), QStringLiteral("A01 傷寒"));
+    QCOMPARE(form.codeTree()->topLevelItem(0)->text(0), QStringLiteral("A01 傷寒"));
 
     // Enter in the box builds nothing.
-    form.Edit1->setText(QStringLiteral("A00"));
-    QTest::keyClick(form.Edit1, Qt::Key_Return);
-    QCOMPARE(form.TreeView1->topLevelItem(0)->text(0), QStringLiteral("A01 傷寒"));
+    form.codeField()->setText(QStringLiteral("A00"));
+    QTest::keyClick(form.codeField(), Qt::Key_Return);
+    QCOMPARE(form.codeTree()->topLevelItem(0)->text(0), QStringLiteral("A01 傷寒"));
 }
 
-void TestTForm3::handsOffOnlyTheSelectedCodeInFocus()
+void TestTreeBrowserWindow::handsOffOnlyTheSelectedCodeInFocus()
 {
-    TForm3 form;
+    TreeBrowserWindow form;
     Activate(form);
-    form.Edit1->setText(QStringLiteral("A00-A09"));
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    form.codeField()->setText(QStringLiteral("A00-A09"));
+    QTest::mouseClick(form.showButton(), Qt::LeftButton);
     QVERIFY(!form.HandOffCode());
 
-    QTreeWidgetItem *code = form.TreeView1->topLevelItem(0)->child(0);
-    ClickText(form.TreeView1, code);
-    QVERIFY(form.TreeView1->hasFocus());
+    QTreeWidgetItem *code = form.codeTree()->topLevelItem(0)->child(0);
+    ClickText(form.codeTree(), code);
+    QVERIFY(form.codeTree()->hasFocus());
     QCOMPARE(form.HandOffCode(), std::optional<QString>(QStringLiteral("A00")));
-    ClickText(form.TreeView1, form.TreeView1->topLevelItem(0));
+    ClickText(form.codeTree(), form.codeTree()->topLevelItem(0));
     QCOMPARE(form.HandOffCode(), std::optional<QString>(QStringLiteral("A00-A09:腸道傳染病")));
 
-    form.Edit1->setFocus();
+    form.codeField()->setFocus();
     QVERIFY(!form.HandOffCode());
-    form.TreeView1->setFocus();
-    form.TreeView1->clearSelection();
+    form.codeTree()->setFocus();
+    form.codeTree()->clearSelection();
     QVERIFY(!form.HandOffCode());
 
     // A query without rows leaves one node of a single space: no code.
-    form.Edit1->setText(QStringLiteral("Q9"));
-    form.Button1->click();
-    ClickText(form.TreeView1, form.TreeView1->topLevelItem(0));
+    form.codeField()->setText(QStringLiteral("Q9"));
+    form.showButton()->click();
+    ClickText(form.codeTree(), form.codeTree()->topLevelItem(0));
     QCOMPARE(form.HandOffCode(), std::optional<QString>(QString()));
-    Release(form.Image18);
+    Release(form.handOffButton());
 
     // A leaf clicked in the chapter tree builds the code tree without
     // handing the focus to it.
-    Release(form.Image4);
-    QTreeWidgetItem *chapter = form.TreeView2->topLevelItem(0)->child(0);
-    ClickMarker(form.TreeView2, chapter);
-    ClickMarker(form.TreeView2, chapter->child(0));
-    ClickText(form.TreeView2, chapter->child(0)->child(0));
+    Release(form.backButton());
+    QTreeWidgetItem *chapter = form.chapterTree()->topLevelItem(0)->child(0);
+    ClickMarker(form.chapterTree(), chapter);
+    ClickMarker(form.chapterTree(), chapter->child(0));
+    ClickText(form.chapterTree(), chapter->child(0)->child(0));
     QVERIFY(CodeView(form));
-    QVERIFY(!form.TreeView1->hasFocus());
+    QVERIFY(!form.codeTree()->hasFocus());
 }
 
-void TestTForm3::takesAnyTypedText_data()
+void TestTreeBrowserWindow::takesAnyTypedText_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("topNodes");
@@ -399,110 +399,110 @@ void TestTForm3::takesAnyTypedText_data()
     QTest::newRow("Chinese range") << "霍-亂" << 0;
 }
 
-void TestTForm3::takesAnyTypedText()
+void TestTreeBrowserWindow::takesAnyTypedText()
 {
     QFETCH(QString, typed);
-    TForm3 form;
+    TreeBrowserWindow form;
     Activate(form);
     CapturedMessages captured;
-    form.Edit1->setText(typed);
+    form.codeField()->setText(typed);
     try {
-        form.Button1->click();
+        form.showButton()->click();
     } catch (const icd::Error &error) {
         QFAIL(qPrintable(error.message()));
     }
     QVERIFY(captured.messages.isEmpty());
     QVERIFY(CodeView(form));
-    QTEST(int(form.TreeView1->topLevelItemCount()), "topNodes");
-    if (form.TreeView1->topLevelItemCount() == 1 && form.TreeView1->topLevelItem(0)->childCount() == 0)
-        QCOMPARE(form.TreeView1->topLevelItem(0)->text(0), QStringLiteral(" "));
+    QTEST(int(form.codeTree()->topLevelItemCount()), "topNodes");
+    if (form.codeTree()->topLevelItemCount() == 1 && form.codeTree()->topLevelItem(0)->childCount() == 0)
+        QCOMPARE(form.codeTree()->topLevelItem(0)->text(0), QStringLiteral(" "));
 }
 
-void TestTForm3::selectedNodeIsReadable_data()
+void TestTreeBrowserWindow::selectedNodeIsReadable_data()
 {
     QTest::addColumn<QString>("node");
     QTest::newRow("most specific") << "A000 霍亂甲";
     QTest::newRow("not most specific") << "A00 霍亂";
 }
 
-void TestTForm3::selectedNodeIsReadable()
+void TestTreeBrowserWindow::selectedNodeIsReadable()
 {
     QFETCH(QString, node);
-    TForm3 form;
+    TreeBrowserWindow form;
     Activate(form);
-    form.Edit1->setText(QStringLiteral("A00"));
-    form.Button1->click();
-    QTreeWidgetItem *item = Find(form.TreeView1, node);
+    form.codeField()->setText(QStringLiteral("A00"));
+    form.showButton()->click();
+    QTreeWidgetItem *item = Find(form.codeTree(), node);
     QVERIFY(item);
-    const QImage unselected = NodeImage(form.TreeView1, item);
+    const QImage unselected = NodeImage(form.codeTree(), item);
 
-    ClickText(form.TreeView1, item);
-    QVERIFY(form.TreeView1->hasFocus());
-    const QImage focused = NodeImage(form.TreeView1, item);
+    ClickText(form.codeTree(), item);
+    QVERIFY(form.codeTree()->hasFocus());
+    const QImage focused = NodeImage(form.codeTree(), item);
     const auto [ground, ink] = GroundAndInk(focused);
     QVERIFY2(Contrast(ground, ink) >= 4.5, qPrintable(QString::number(Contrast(ground, ink))));
     QVERIFY(ground != TreeBackground); // the selection shows
     QVERIFY(focused != unselected);
 
     // The focus shows too: the same node, selected, without it.
-    form.Edit1->setFocus();
-    const QImage unfocused = NodeImage(form.TreeView1, item);
+    form.codeField()->setFocus();
+    const QImage unfocused = NodeImage(form.codeTree(), item);
     QVERIFY(unfocused != focused);
     QCOMPARE(GroundAndInk(unfocused).first, ground);
 }
 
-void TestTForm3::nonSpecificCodesAreGrey()
+void TestTreeBrowserWindow::nonSpecificCodesAreGrey()
 {
-    TForm3 form;
+    TreeBrowserWindow form;
     Activate(form);
-    form.Edit1->setText(QStringLiteral("A0"));
-    form.Button1->click();
+    form.codeField()->setText(QStringLiteral("A0"));
+    form.showButton()->click();
     const QColor grey = NonSpecificCodeColour(TreeBackground);
     for (const QString &node : {"A00 霍亂", "A01 傷寒", "A010 傷寒甲"}) {
-        QTreeWidgetItem *item = Find(form.TreeView1, node);
-        form.TreeView1->scrollToItem(item);
-        QCOMPARE(GroundAndInk(NodeImage(form.TreeView1, item)).second, grey);
-        QCOMPARE(TipAt(form.TreeView1, item), NonSpecificCodeTip);
+        QTreeWidgetItem *item = Find(form.codeTree(), node);
+        form.codeTree()->scrollToItem(item);
+        QCOMPARE(GroundAndInk(NodeImage(form.codeTree(), item)).second, grey);
+        QCOMPARE(TipAt(form.codeTree(), item), NonSpecificCodeTip);
     }
     for (const QString &node : {"A000 霍亂甲", "A0100 傷寒甲一"}) {
-        QTreeWidgetItem *item = Find(form.TreeView1, node);
-        form.TreeView1->scrollToItem(item);
-        QVERIFY(GroundAndInk(NodeImage(form.TreeView1, item)).second != grey);
-        QCOMPARE(TipAt(form.TreeView1, item), QString());
+        QTreeWidgetItem *item = Find(form.codeTree(), node);
+        form.codeTree()->scrollToItem(item);
+        QVERIFY(GroundAndInk(NodeImage(form.codeTree(), item)).second != grey);
+        QCOMPARE(TipAt(form.codeTree(), item), QString());
     }
     // The chapter tree holds outline lines, never marked.
-    Release(form.Image4);
-    QCOMPARE(TipAt(form.TreeView2, form.TreeView2->topLevelItem(0)->child(0)), QString());
+    Release(form.backButton());
+    QCOMPARE(TipAt(form.chapterTree(), form.chapterTree()->topLevelItem(0)->child(0)), QString());
 }
 
-void TestTForm3::handOffWithoutANodeSaysSo()
+void TestTreeBrowserWindow::handOffWithoutANodeSaysSo()
 {
-    TForm3 form;
+    TreeBrowserWindow form;
     Activate(form);
     QToolTip::hideText();
     QTest::qWaitFor([] { return !QToolTip::isVisible(); });
-    Release(form.Image18);
+    Release(form.handOffButton());
     QVERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), NoCodeToHandOffMessage);
 
-    form.Edit1->setText(QStringLiteral("A00"));
-    form.Button1->click();
-    ClickText(form.TreeView1, form.TreeView1->topLevelItem(0));
+    form.codeField()->setText(QStringLiteral("A00"));
+    form.showButton()->click();
+    ClickText(form.codeTree(), form.codeTree()->topLevelItem(0));
     QToolTip::hideText();
     QTest::qWaitFor([] { return !QToolTip::isVisible(); });
-    Release(form.Image18); // a code to hand off: no message
+    Release(form.handOffButton()); // a code to hand off: no message
     QVERIFY(!QToolTip::isVisible());
 }
 
-void TestTForm3::expandingShowsTheChildren()
+void TestTreeBrowserWindow::expandingShowsTheChildren()
 {
-    TForm3 form;
+    TreeBrowserWindow form;
     Activate(form);
-    form.Edit1->setText(QStringLiteral("B10-B49"));
-    form.Button1->click();
-    QCOMPARE(form.TreeView1->topLevelItemCount(), 40);
-    Release(form.Image6);
-    QTreeWidget *view = form.TreeView1;
+    form.codeField()->setText(QStringLiteral("B10-B49"));
+    form.showButton()->click();
+    QCOMPARE(form.codeTree()->topLevelItemCount(), 40);
+    Release(form.collapseAllButton());
+    QTreeWidget *view = form.codeTree();
     const QRect shown = view->viewport()->rect();
     // The last category whose row is wholly in view.
     QTreeWidgetItem *last = nullptr;
@@ -519,5 +519,5 @@ void TestTForm3::expandingShowsTheChildren()
     QVERIFY(shown.contains(view->visualItemRect(last->child(last->childCount() - 1))));
 }
 
-QTEST_MAIN(TestTForm3)
-#include "test_tform3.moc"
+QTEST_MAIN(TestTreeBrowserWindow)
+#include "test_treebrowserwindow.moc"

@@ -1,4 +1,4 @@
-#include "quiz/tform4.h"
+#include "quiz/assessmentwindow.h"
 
 
 #include "gui/artwork.h"
@@ -8,7 +8,7 @@
 #include "core/big5text.h"
 #include "gui/picturetips.h"
 #include "quiz/labelfont.h"
-#include "quiz/tform4layout.h"
+#include "quiz/assessmentwindowlayout.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -17,12 +17,12 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 
-namespace L = Form4Layout;
+namespace L = AssessmentLayout;
 
 namespace {
 
 constexpr int LabelPoints = 20;
-constexpr int MemoPoints = 16;
+constexpr int ReportPoints = 16;
 void setNavyFont(QWidget *widget, int points)
 {
     widget->setFont(QuizFont(points));
@@ -50,174 +50,170 @@ QString labelText(const QString &text)
 
 } // namespace
 
-TForm4::TForm4(const QString &bankPath, std::optional<std::uint32_t> seed, QWidget *parent)
+AssessmentWindow::AssessmentWindow(const QString &bankPath, std::optional<std::uint32_t> seed, QWidget *parent)
     : ModuleWindow(Module::Assessment, AssessmentTitle, L::ClientSize, parent)
     , m_quiz(bankPath)
     , m_seed(seed)
 {
     setNavyFont(this, LabelPoints);
 
-    Panel2 = NewRaisedPanel(this, L::Panel2);
-    Image1 = NewGlyphButton(Panel2, L::Image1, Glyph::House, ButtonColor::Blue);
-    Image2 = NewGlyphButton(Panel2, L::Image2, Glyph::BackArrow, ButtonColor::Green);
-    CheckBox1 = new QCheckBox(Panel2);
-    CheckBox1->setGeometry(L::CheckBox1);
-    Label1 = newLabel(Panel2, L::Label1);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label1->setText(QStringLiteral("全部題庫"));
-    Label1->installEventFilter(this);
-    Image13 = NewGlyphButton(Panel2, L::Image13, Glyph::Cross, ButtonColor::Red);
-    Image1->setToolTip(PictureTip::NewTest);
-    Image2->setToolTip(PictureTip::PreviousQuestion);
-    Image13->setToolTip(PictureTip::Close);
+    m_buttonStrip = NewRaisedPanel(this, L::ButtonStrip);
+    m_newTestButton = NewGlyphButton(m_buttonStrip, L::NewTestButton, Glyph::House, ButtonColor::Blue);
+    m_previousButton = NewGlyphButton(m_buttonStrip, L::PreviousButton, Glyph::BackArrow, ButtonColor::Green);
+    m_wholeBankBox = new QCheckBox(m_buttonStrip);
+    m_wholeBankBox->setGeometry(L::WholeBankBox);
+    m_wholeBankLabel = newLabel(m_buttonStrip, L::WholeBankLabel);
+    m_wholeBankLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_wholeBankLabel->setText(QStringLiteral("全部題庫"));
+    m_wholeBankLabel->installEventFilter(this);
+    m_closeButton = NewGlyphButton(m_buttonStrip, L::CloseButton, Glyph::Cross, ButtonColor::Red);
+    m_newTestButton->setToolTip(PictureTip::NewTest);
+    m_previousButton->setToolTip(PictureTip::PreviousQuestion);
+    m_closeButton->setToolTip(PictureTip::Close);
 
-    Panel1 = NewRaisedPanel(this, L::Panel1);
-    LabelQ = newLabel(Panel1, L::LabelQ);
+    m_questionPanel = NewRaisedPanel(this, L::QuestionPanel);
+    m_questionLabel = newLabel(m_questionPanel, L::QuestionLabel);
 
     const Glyph digits[4] = {Glyph::Digit1, Glyph::Digit2, Glyph::Digit3, Glyph::Digit4};
-    QFrame **rows[4] = {&Panel6, &Panel4, &Panel3, &Panel5};
-    ImageButton **pictures[4] = {&ImageA1, &ImageA2, &ImageA3, &ImageA4};
-    QLabel **labels[4] = {&LabelA1, &LabelA2, &LabelA3, &LabelA4};
-    for (int i = 0; i < 4; ++i) {
-        *rows[i] = NewRaisedPanel(Panel1, QRect(QPoint(L::AnswerRowLeft, L::AnswerRowTops[i]), L::AnswerRowSize));
-        *pictures[i] = NewGlyphButton(*rows[i], L::ImageA, digits[i], ButtonColor::Orange);
-        (*pictures[i])->setToolTip(PictureTip::Answer.arg(i + 1));
-        *labels[i] = newLabel(*rows[i], L::LabelA);
+    for (size_t i = 0; i < 4; ++i) {
+        m_answerRows[i] = NewRaisedPanel(m_questionPanel,
+                                         QRect(QPoint(L::AnswerRowLeft, L::AnswerRowTops[i]), L::AnswerRowSize));
+        m_answerButtons[i] = NewGlyphButton(m_answerRows[i], L::AnswerButton, digits[i], ButtonColor::Orange);
+        m_answerButtons[i]->setToolTip(PictureTip::Answer.arg(i + 1));
+        m_answerLabels[i] = newLabel(m_answerRows[i], L::AnswerLabel);
     }
 
-    Memo1 = new QPlainTextEdit(Panel1);
-    Memo1->setGeometry(L::Memo1);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setNavyFont(Memo1, MemoPoints);
-    Memo1->hide();
+    m_reportText = new QPlainTextEdit(m_questionPanel);
+    m_reportText->setGeometry(L::Report);
+    m_reportText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setNavyFont(m_reportText, ReportPoints);
+    m_reportText->hide();
 
-    for (ImageButton *picture : {Image1, Image2, Image13, ImageA1, ImageA2, ImageA3, ImageA4})
-        connect(picture, &ImageButton::released, this, &TForm4::Image1MouseUp);
-    connect(CheckBox1, &QCheckBox::toggled, this, &TForm4::CheckBox1Click);
+    for (ImageButton *picture : {m_newTestButton, m_previousButton, m_closeButton})
+        connect(picture, &ImageButton::released, this, &AssessmentWindow::onPictureReleased);
+    for (ImageButton *picture : m_answerButtons)
+        connect(picture, &ImageButton::released, this, &AssessmentWindow::onPictureReleased);
+    connect(m_wholeBankBox, &QCheckBox::toggled, this, &AssessmentWindow::onWholeBankToggled);
 }
 
-void TForm4::FormActivate()
+void AssessmentWindow::onActivated()
 {
-    if (!FirstActivation)
+    if (!m_firstActivation)
         return;
-    FirstActivation = false;
+    m_firstActivation = false;
     if (m_seed)
         m_quiz.seed(*m_seed);
     else
         m_quiz.seedFromClock();
     m_quiz.bank().LoadQuestionBank();
     m_quiz.CurrentQuestion = 1;
-    Image1Click();
+    startNewTest();
 }
 
-bool TForm4::eventFilter(QObject *watched, QEvent *event)
+bool AssessmentWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == Label1) {
+    if (watched == m_wholeBankLabel) {
         if (event->type() == QEvent::MouseButtonPress
             && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            m_label1Pressed = true;
+            m_wholeBankLabelPressed = true;
             return true;
         }
         if (event->type() == QEvent::MouseButtonRelease
             && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            const bool inside = Label1->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint());
-            const bool click = m_label1Pressed && inside;
-            m_label1Pressed = false;
+            const bool inside
+                = m_wholeBankLabel->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint());
+            const bool click = m_wholeBankLabelPressed && inside;
+            m_wholeBankLabelPressed = false;
             if (click)
-                Label1Click();
+                onWholeBankLabelClicked();
             return true;
         }
     }
     return ModuleWindow::eventFilter(watched, event);
 }
 
-void TForm4::Image1MouseUp(ImageButton *picture)
+void AssessmentWindow::onPictureReleased(ImageButton *picture)
 {
-    if (picture == Image1)
-        Image1Click();
-    else if (picture == Image2)
-        Image2Click();
-    else if (picture == Image13)
+    if (picture == m_newTestButton) {
+        startNewTest();
+    } else if (picture == m_previousButton) {
+        goBack();
+    } else if (picture == m_closeButton) {
         close();
-    else if (picture == ImageA1)
-        RecordAnswer(QStringLiteral("A:1"));
-    else if (picture == ImageA2)
-        RecordAnswer(QStringLiteral("A:2"));
-    else if (picture == ImageA3)
-        RecordAnswer(QStringLiteral("A:3"));
-    else if (picture == ImageA4)
-        RecordAnswer(QStringLiteral("A:4"));
+    } else {
+        for (size_t i = 0; i < m_answerButtons.size(); ++i)
+            if (picture == m_answerButtons[i])
+                recordAnswer(QStringLiteral("A:%1").arg(i + 1));
+    }
 }
 
-void TForm4::Image1Click()
+void AssessmentWindow::startNewTest()
 {
-    m_quiz.startTest(CheckBox1->isChecked());
-    ShowQuestion();
+    m_quiz.startTest(m_wholeBankBox->isChecked());
+    showQuestion();
 }
 
-void TForm4::Image2Click()
+void AssessmentWindow::goBack()
 {
     if (m_quiz.goBack())
-        ShowQuestion();
+        showQuestion();
 }
 
-void TForm4::CheckBox1Click()
+void AssessmentWindow::onWholeBankToggled()
 {
-    Image1Click();
+    startNewTest();
 }
 
-void TForm4::Label1Click()
+void AssessmentWindow::onWholeBankLabelClicked()
 {
     // The box's change starts the new test.
-    CheckBox1->toggle();
+    m_wholeBankBox->toggle();
 }
 
-void TForm4::ShowQuestion()
+void AssessmentWindow::showQuestion()
 {
-    Memo1->hide();
-    const auto rows = answerRows();
-    for (int i = 0; i < 4; ++i) {
-        rows[size_t(i)]->move(L::AnswerRowLeft, L::AnswerRowTops[i]);
-        rows[size_t(i)]->show();
+    m_reportText->hide();
+    for (size_t i = 0; i < 4; ++i) {
+        m_answerRows[i]->move(L::AnswerRowLeft, L::AnswerRowTops[i]);
+        m_answerRows[i]->show();
     }
 
     const int q = m_quiz.currentQuestionLine();
     const QString question = m_quiz.questionLabelText();
-    LabelQ->setText(labelText(question));
-    const auto labels = answerLabels();
+    m_questionLabel->setText(labelText(question));
     QString answers[4];
     for (int k = 1; k <= 4; ++k) {
         answers[k - 1] = m_quiz.bank().screenAnswerText(q, k);
-        labels[size_t(k - 1)]->setText(labelText(answers[k - 1]));
+        m_answerLabels[size_t(k - 1)]->setText(labelText(answers[k - 1]));
     }
 
-    setNavyFont(LabelQ, QuestionFontPoints(icd::Big5Length(question)));
+    setNavyFont(m_questionLabel, QuestionFontPoints(icd::Big5Length(question)));
     for (int k = 1; k <= 4; ++k)
-        setNavyFont(labels[size_t(k - 1)], AnswerFontPoints(icd::Big5Length(answers[k - 1])));
+        setNavyFont(m_answerLabels[size_t(k - 1)], AnswerFontPoints(icd::Big5Length(answers[k - 1])));
 }
 
-void TForm4::RecordAnswer(const QString &answer)
+void AssessmentWindow::recordAnswer(const QString &answer)
 {
     switch (m_quiz.recordAnswer(answer)) {
     case Assessment::Next::Question:
-        ShowQuestion();
+        showQuestion();
         break;
     case Assessment::Next::Report:
-        WriteReport();
+        writeReport();
         break;
     case Assessment::Next::Nothing:
         break;
     }
 }
 
-void TForm4::WriteReport()
+void AssessmentWindow::writeReport()
 {
-    Memo1->show();
-    for (QFrame *row : answerRows())
+    m_reportText->show();
+    for (QFrame *row : m_answerRows)
         row->hide();
-    Memo1->clear();
+    m_reportText->clear();
 
     const AssessmentReport report = m_quiz.report();
-    Memo1->setPlainText(labelText(report.text));
-    LabelQ->setText(report.verdictLine);
+    m_reportText->setPlainText(labelText(report.text));
+    m_questionLabel->setText(report.verdictLine);
 }

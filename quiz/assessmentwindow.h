@@ -16,58 +16,57 @@ class QPlainTextEdit;
 // The assessment window: one question at a time with four answer pictures,
 // then the report of wrong and right answers, the score and its verdict.
 // The first activation starts the first test; closing keeps the test.
-class TForm4 final : public ModuleWindow {
+class AssessmentWindow final : public ModuleWindow {
     Q_OBJECT
 public:
     // The question bank at bankPath; a fixed seed in place of the clock, for
     // a test that must draw the same questions every time.
-    explicit TForm4(const QString &bankPath, std::optional<std::uint32_t> seed = std::nullopt,
+    explicit AssessmentWindow(const QString &bankPath, std::optional<std::uint32_t> seed = std::nullopt,
                     QWidget *parent = nullptr);
 
     const Assessment &assessment() const { return m_quiz; }
 
-    QFrame *Panel2 = nullptr;
-    ImageButton *Image1 = nullptr;
-    ImageButton *Image2 = nullptr;
-    QCheckBox *CheckBox1 = nullptr;
-    QLabel *Label1 = nullptr;
-    ImageButton *Image13 = nullptr;
-    QFrame *Panel1 = nullptr;
-    QLabel *LabelQ = nullptr;
-    // Answer rows 1 to 4.
-    QFrame *Panel6 = nullptr;
-    QFrame *Panel4 = nullptr;
-    QFrame *Panel3 = nullptr;
-    QFrame *Panel5 = nullptr;
-    ImageButton *ImageA1 = nullptr;
-    ImageButton *ImageA2 = nullptr;
-    ImageButton *ImageA3 = nullptr;
-    ImageButton *ImageA4 = nullptr;
-    QLabel *LabelA1 = nullptr;
-    QLabel *LabelA2 = nullptr;
-    QLabel *LabelA3 = nullptr;
-    QLabel *LabelA4 = nullptr;
-    QPlainTextEdit *Memo1 = nullptr;
+    ImageButton *newTestButton() const { return m_newTestButton; }
+    ImageButton *previousButton() const { return m_previousButton; }
+    QCheckBox *wholeBankBox() const { return m_wholeBankBox; }
+    QLabel *wholeBankLabel() const { return m_wholeBankLabel; }
+    ImageButton *closeButton() const { return m_closeButton; }
+    QLabel *questionLabel() const { return m_questionLabel; }
+    // Answer rows 1 to 4, each an answer picture and its label.
+    const std::array<QFrame *, 4> &answerRows() const { return m_answerRows; }
+    const std::array<ImageButton *, 4> &answerButtons() const { return m_answerButtons; }
+    const std::array<QLabel *, 4> &answerLabels() const { return m_answerLabels; }
+    QPlainTextEdit *reportText() const { return m_reportText; }
 
 protected:
-    void FormActivate() override;
+    void onActivated() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void Image1MouseUp(ImageButton *picture);
-    void Image1Click();
-    void Image2Click();
-    void CheckBox1Click();
-    void Label1Click();
-    void ShowQuestion();
-    void RecordAnswer(const QString &answer);
-    void WriteReport();
+    void onPictureReleased(ImageButton *picture);
+    void startNewTest();
+    void goBack();
+    void onWholeBankToggled();
+    void onWholeBankLabelClicked();
+    void showQuestion();
+    void recordAnswer(const QString &answer);
+    void writeReport();
 
-    std::array<QFrame *, 4> answerRows() const { return {Panel6, Panel4, Panel3, Panel5}; }
-    std::array<QLabel *, 4> answerLabels() const { return {LabelA1, LabelA2, LabelA3, LabelA4}; }
+    QFrame *m_buttonStrip = nullptr;
+    ImageButton *m_newTestButton = nullptr;
+    ImageButton *m_previousButton = nullptr;
+    QCheckBox *m_wholeBankBox = nullptr;
+    QLabel *m_wholeBankLabel = nullptr;
+    ImageButton *m_closeButton = nullptr;
+    QFrame *m_questionPanel = nullptr;
+    QLabel *m_questionLabel = nullptr;
+    std::array<QFrame *, 4> m_answerRows{};
+    std::array<ImageButton *, 4> m_answerButtons{};
+    std::array<QLabel *, 4> m_answerLabels{};
+    QPlainTextEdit *m_reportText = nullptr;
 
     Assessment m_quiz;
     std::optional<std::uint32_t> m_seed;
-    bool FirstActivation = true;
-    bool m_label1Pressed = false;
+    bool m_firstActivation = true;
+    bool m_wholeBankLabelPressed = false;
 };

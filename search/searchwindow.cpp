@@ -1,4 +1,4 @@
-#include "search/tform5.h"
+#include "search/searchwindow.h"
 
 #include "gui/artwork.h"
 #include "gui/codehandoff.h"
@@ -15,7 +15,7 @@
 #include "search/searchresultmodel.h"
 #include "search/searchstatement.h"
 #include "search/searchwindowaids.h"
-#include "search/tform5layout.h"
+#include "search/searchwindowlayout.h"
 
 #include <QFrame>
 #include <QHeaderView>
@@ -27,7 +27,7 @@
 
 #include <limits>
 
-namespace L = Form5Layout;
+namespace L = SearchWindowLayout;
 
 namespace {
 
@@ -51,124 +51,128 @@ RadioGroup *radioGroup(QWidget *parent, const QString &caption, const QStringLis
 
 } // namespace
 
-TForm5::TForm5(QWidget *parent)
+SearchWindow::SearchWindow(QWidget *parent)
     : ModuleWindow(Module::CodeSearch, CodeSearchTitle, L::ClientSize, parent)
 {
     setFont(MingFont(L::WindowFontHeight));
     SetTextColour(this, Navy);
 
-    Panel1 = NewRaisedPanel(this, L::Panel1);
-    Panel3 = NewRaisedPanel(Panel1, L::Panel3);
-    Panel2 = NewRaisedPanel(Panel1, L::Panel2);
+    m_body = NewRaisedPanel(this, L::Body);
+    m_criteriaPanel = NewRaisedPanel(m_body, L::CriteriaPanel);
+    m_footerPanel = NewRaisedPanel(m_body, L::FooterPanel);
     buildCriteria();
     buildGrid();
     buildFooter();
     setKeyboardOrder();
-    Edit2->setFocus();
-    FormCreate();
+    m_codePrefixField->setFocus();
+    if (!FindConsultationWindow())
+        m_handOffButton->hide();
     AddSearchWindowAids(*this);
 
     // Results follow the criteria. The index is built on its own thread from
     // now on, so that it is ready when the first search needs it.
-    new SearchFollower({Edit2, Edit1, Edit3, Edit5, Edit4},
-                       {RadioGroup1, RadioGroup2, RadioGroup7, RadioGroup4, RadioGroup5, RadioGroup6, RadioGroup3},
-                       ADOQuery1, [this] { Button1Click(); }, this);
-    new ResultStatus(this, CodeSearchTitle, DBGrid1, ADOQuery1, [this] { return criteria(); });
+    new SearchFollower(
+        {m_codePrefixField, m_icd9CodeField, m_chineseWordsField, m_icd9WordsField, m_englishWordsField},
+        {m_sexGroup, m_sideGroup, m_dominantSideGroup, m_bodyPartGroup, m_injuryKindGroup, m_mostSpecificGroup,
+         m_careEpisodeGroup},
+        m_resultModel, [this] { runSearch(); }, this);
+    new ResultStatus(this, CodeSearchTitle, m_resultGrid, m_resultModel, [this] { return criteria(); });
     PrepareCodeIndex();
 }
 
-void TForm5::buildCriteria()
+void SearchWindow::buildCriteria()
 {
-    Label2 = NewLabel(Panel3, QStringLiteral("ICD10碼"), L::Label2);
-    Edit2 = field(Panel3, L::Edit2);
-    Label1 = NewLabel(Panel3, QStringLiteral("ICD9碼"), L::Label1);
-    Edit1 = field(Panel3, L::Edit1);
-    Label3 = NewLabel(Panel3, QStringLiteral("ICD10中文名稱"), L::Label3);
-    Edit3 = field(Panel3, L::Edit3);
-    Label5 = NewLabel(Panel3, QStringLiteral("ICD9名稱"), L::Label5);
-    Edit5 = field(Panel3, L::Edit5);
-    Label4 = NewLabel(Panel3, QStringLiteral("ICD10英文名稱"), L::Label4);
-    Edit4 = field(Panel3, L::Edit4);
+    m_codePrefixLabel = NewLabel(m_criteriaPanel, QStringLiteral("ICD10碼"), L::CodePrefixLabel);
+    m_codePrefixField = field(m_criteriaPanel, L::CodePrefixField);
+    m_icd9CodeLabel = NewLabel(m_criteriaPanel, QStringLiteral("ICD9碼"), L::Icd9CodeLabel);
+    m_icd9CodeField = field(m_criteriaPanel, L::Icd9CodeField);
+    m_chineseWordsLabel = NewLabel(m_criteriaPanel, QStringLiteral("ICD10中文名稱"), L::ChineseWordsLabel);
+    m_chineseWordsField = field(m_criteriaPanel, L::ChineseWordsField);
+    m_icd9WordsLabel = NewLabel(m_criteriaPanel, QStringLiteral("ICD9名稱"), L::Icd9WordsLabel);
+    m_icd9WordsField = field(m_criteriaPanel, L::Icd9WordsField);
+    m_englishWordsLabel = NewLabel(m_criteriaPanel, QStringLiteral("ICD10英文名稱"), L::EnglishWordsLabel);
+    m_englishWordsField = field(m_criteriaPanel, L::EnglishWordsField);
 
-    Image1 = NewGlyphButton(Panel3, L::Image1, Glyph::Magnifier, ButtonColor::Green);
-    Image13 = NewGlyphButton(Panel3, L::Image13, Glyph::Cross, ButtonColor::Red);
+    m_searchButton = NewGlyphButton(m_criteriaPanel, L::SearchButton, Glyph::Magnifier, ButtonColor::Green);
+    m_closeButton = NewGlyphButton(m_criteriaPanel, L::CloseButton, Glyph::Cross, ButtonColor::Red);
 
-    RadioGroup6 = radioGroup(Panel3, QStringLiteral("最細碼"), MostSpecificItems, L::RadioGroup6Columns,
-                             L::RadioGroup6);
-    RadioGroup1 = radioGroup(Panel3, QStringLiteral("性別專用"), SexItems, L::RadioGroup1Columns, L::RadioGroup1);
-    RadioGroup2 = radioGroup(Panel3, QStringLiteral("左右側位"), SideItems, L::RadioGroup2Columns, L::RadioGroup2);
-    RadioGroup7 = radioGroup(Panel3, QStringLiteral("慣用側"), DominantSideItems, L::RadioGroup7Columns,
-                             L::RadioGroup7);
-    RadioGroup4 = radioGroup(Panel3, QStringLiteral("身體部位"), BodyPartItems, L::RadioGroup4Columns,
-                             L::RadioGroup4);
-    RadioGroup5 = radioGroup(Panel3, QStringLiteral("傷病類別"), InjuryKindItems, L::RadioGroup5Columns,
-                             L::RadioGroup5);
-    RadioGroup5->setItemFont(MingFont(L::RadioGroup5ItemFontHeight));
-    RadioGroup3 = radioGroup(Panel3, QStringLiteral("照護病程"), CareEpisodeItems, L::RadioGroup3Columns,
-                             L::RadioGroup3);
+    m_mostSpecificGroup = radioGroup(m_criteriaPanel, QStringLiteral("最細碼"), MostSpecificItems,
+                                     L::MostSpecificGroupColumns, L::MostSpecificGroup);
+    m_sexGroup = radioGroup(m_criteriaPanel, QStringLiteral("性別專用"), SexItems, L::SexGroupColumns, L::SexGroup);
+    m_sideGroup = radioGroup(m_criteriaPanel, QStringLiteral("左右側位"), SideItems, L::SideGroupColumns, L::SideGroup);
+    m_dominantSideGroup = radioGroup(m_criteriaPanel, QStringLiteral("慣用側"), DominantSideItems,
+                                     L::DominantSideGroupColumns, L::DominantSideGroup);
+    m_bodyPartGroup = radioGroup(m_criteriaPanel, QStringLiteral("身體部位"), BodyPartItems, L::BodyPartGroupColumns,
+                                 L::BodyPartGroup);
+    m_injuryKindGroup = radioGroup(m_criteriaPanel, QStringLiteral("傷病類別"), InjuryKindItems,
+                                   L::InjuryKindGroupColumns, L::InjuryKindGroup);
+    m_injuryKindGroup->setItemFont(MingFont(L::InjuryKindItemFontHeight));
+    m_careEpisodeGroup = radioGroup(m_criteriaPanel, QStringLiteral("照護病程"), CareEpisodeItems,
+                                    L::CareEpisodeGroupColumns, L::CareEpisodeGroup);
 }
 
-void TForm5::buildGrid()
+void SearchWindow::buildGrid()
 {
-    ADOQuery1 = new SearchResultModel(this);
-    DBGrid1 = new QTableView(Panel1);
-    DBGrid1->setGeometry(L::DBGrid1);
-    m_indicator = new RowIndicator(DBGrid1);
-    DBGrid1->setVerticalHeader(m_indicator);
-    DBGrid1->setModel(ADOQuery1);
-    DBGrid1->setFont(MingFont(L::GridCellFontHeight));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setTabKeyNavigation(true);
-    DBGrid1->setShowGrid(true);
-    DBGrid1->setWordWrap(false);
-    DBGrid1->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_resultModel = new SearchResultModel(this);
+    m_resultGrid = new QTableView(m_body);
+    m_resultGrid->setGeometry(L::ResultGrid);
+    m_indicator = new RowIndicator(m_resultGrid);
+    m_resultGrid->setVerticalHeader(m_indicator);
+    m_resultGrid->setModel(m_resultModel);
+    m_resultGrid->setFont(MingFont(L::GridCellFontHeight));
+    m_resultGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_resultGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_resultGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_resultGrid->setTabKeyNavigation(true);
+    m_resultGrid->setShowGrid(true);
+    m_resultGrid->setWordWrap(false);
+    m_resultGrid->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
 
-    QHeaderView *titles = DBGrid1->horizontalHeader();
+    QHeaderView *titles = m_resultGrid->horizontalHeader();
     titles->setFont(MingFont(L::GridTitleFontHeight));
     titles->setSectionsMovable(true);
     titles->setSectionResizeMode(QHeaderView::Interactive);
     titles->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     titles->setHighlightSections(false);
     titles->setStretchLastSection(false);
-    const int charWidth = QFontMetrics(DBGrid1->font()).horizontalAdvance(u'0');
+    const int charWidth = QFontMetrics(m_resultGrid->font()).horizontalAdvance(u'0');
     const int columnChars[] = {L::CodeColumnChars, L::ChineseColumnChars, L::EnglishColumnChars};
     for (int column = 0; column < 3; ++column)
-        DBGrid1->setColumnWidth(column, columnChars[column] * charWidth + 4);
-    m_indicator->setDefaultSectionSize(QFontMetrics(DBGrid1->font()).height() + 4);
+        m_resultGrid->setColumnWidth(column, columnChars[column] * charWidth + 4);
+    m_indicator->setDefaultSectionSize(QFontMetrics(m_resultGrid->font()).height() + 4);
 
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(m_resultGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { showCurrentRow(); });
-    connect(ADOQuery1, &QAbstractItemModel::modelReset, this, [this] { showCurrentRow(); });
+    connect(m_resultModel, &QAbstractItemModel::modelReset, this, [this] { showCurrentRow(); });
 }
 
-void TForm5::buildFooter()
+void SearchWindow::buildFooter()
 {
-    DBText1 = NewLabel(Panel2, {}, L::DBText1);
-    DBText2 = NewLabel(Panel2, {}, L::DBText2);
-    DBText3 = NewLabel(Panel2, {}, L::DBText3);
-    for (QLabel *text : {DBText1, DBText2, DBText3})
+    m_footerCode = NewLabel(m_footerPanel, {}, L::FooterCode);
+    m_footerChineseName = NewLabel(m_footerPanel, {}, L::FooterChineseName);
+    m_footerEnglishName = NewLabel(m_footerPanel, {}, L::FooterEnglishName);
+    for (QLabel *text : {m_footerCode, m_footerChineseName, m_footerEnglishName})
         text->setTextFormat(Qt::PlainText); // names hold "<" and "&"
     QFont english(QStringLiteral("Times New Roman"));
     english.setStyleHint(QFont::Serif);
-    english.setPixelSize(L::DBText3FontHeight);
-    DBText3->setFont(english);
-    Image18 = NewGlyphButton(Panel2, L::Image18, Glyph::HandOff, ButtonColor::Red);
+    english.setPixelSize(L::FooterEnglishNameFontHeight);
+    m_footerEnglishName->setFont(english);
+    m_handOffButton = NewGlyphButton(m_footerPanel, L::HandOffButton, Glyph::HandOff, ButtonColor::Red);
 
-    for (ImageButton *button : {Image1, Image13, Image18})
-        connect(button, &ImageButton::released, this, &TForm5::Image13MouseUp);
+    for (ImageButton *button : {m_searchButton, m_closeButton, m_handOffButton})
+        connect(button, &ImageButton::released, this, &SearchWindow::onPictureReleased);
 }
 
-void TForm5::setKeyboardOrder()
+void SearchWindow::setKeyboardOrder()
 {
-    QList<QWidget *> order{Edit2, Edit1, Edit3, Edit5, Edit4};
-    for (RadioGroup *group : {RadioGroup1, RadioGroup2, RadioGroup3, RadioGroup4, RadioGroup5, RadioGroup6,
-                              RadioGroup7}) {
+    QList<QWidget *> order {m_codePrefixField, m_icd9CodeField, m_chineseWordsField, m_icd9WordsField,
+                            m_englishWordsField};
+    for (RadioGroup *group : {m_sexGroup, m_sideGroup, m_careEpisodeGroup, m_bodyPartGroup, m_injuryKindGroup,
+                              m_mostSpecificGroup, m_dominantSideGroup}) {
         for (QRadioButton *button : group->buttons())
             order << button;
     }
-    order << DBGrid1;
+    order << m_resultGrid;
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
     // The window sees every key before the control with the focus.
@@ -176,75 +180,63 @@ void TForm5::setKeyboardOrder()
         control->installEventFilter(this);
 }
 
-void TForm5::FormCreate()
-{
-    if (!FindConsultationWindow())
-        Image18->hide();
-}
-
-bool TForm5::eventFilter(QObject *watched, QEvent *event)
+bool SearchWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         // Ctrl+Enter types no carriage return: in the grid it hands off.
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             && !(key->modifiers() & Qt::ControlModifier))
-            FormKeyPress(QChar(13));
+            runSearch();
     }
     return ModuleWindow::eventFilter(watched, event); // the control still gets the key
 }
 
-void TForm5::FormKeyPress(QChar key)
+void SearchWindow::onPictureReleased(ImageButton *picture)
 {
-    if (key == QChar(13))
-        Button1Click();
-}
-
-void TForm5::Image13MouseUp(ImageButton *picture)
-{
-    if (picture == Image1) {
-        Button1Click();
-    } else if (picture == Image13) {
+    if (picture == m_searchButton) {
+        runSearch();
+    } else if (picture == m_closeButton) {
         close();
-    } else if (picture == Image18) {
-        HandOffResultRow(*ADOQuery1, DBGrid1->currentIndex().row());
+    } else if (picture == m_handOffButton) {
+        HandOffResultRow(*m_resultModel, m_resultGrid->currentIndex().row());
     }
 }
 
-SearchCriteria TForm5::criteria() const
+SearchCriteria SearchWindow::criteria() const
 {
     SearchCriteria c;
-    c.codePrefix = Edit2->text();
-    c.chineseWords = Edit3->text();
-    c.englishWords = Edit4->text();
-    c.icd9Code = Edit1->text();
-    c.icd9Words = Edit5->text();
-    c.sex = RadioGroup1->itemIndex();
-    c.side = RadioGroup2->itemIndex();
-    c.dominantSide = RadioGroup7->itemIndex();
-    c.bodyPart = RadioGroup4->itemIndex();
-    c.injuryKind = RadioGroup5->itemIndex();
-    c.mostSpecific = RadioGroup6->itemIndex();
-    c.careEpisode = RadioGroup3->itemIndex();
+    c.codePrefix = m_codePrefixField->text();
+    c.chineseWords = m_chineseWordsField->text();
+    c.englishWords = m_englishWordsField->text();
+    c.icd9Code = m_icd9CodeField->text();
+    c.icd9Words = m_icd9WordsField->text();
+    c.sex = m_sexGroup->itemIndex();
+    c.side = m_sideGroup->itemIndex();
+    c.dominantSide = m_dominantSideGroup->itemIndex();
+    c.bodyPart = m_bodyPartGroup->itemIndex();
+    c.injuryKind = m_injuryKindGroup->itemIndex();
+    c.mostSpecific = m_mostSpecificGroup->itemIndex();
+    c.careEpisode = m_careEpisodeGroup->itemIndex();
     return c;
 }
 
-void TForm5::Button1Click()
+void SearchWindow::runSearch()
 {
-    ADOQuery1->close();
+    m_resultModel->close();
     const SearchStatement statement = ComposeSearch(criteria());
     if (statement.isEmpty())
         return;
-    ADOQuery1->open(statement);
-    if (ADOQuery1->rowCount() > 0)
-        DBGrid1->setCurrentIndex(ADOQuery1->index(0, 0));
+    m_resultModel->open(statement);
+    if (m_resultModel->rowCount() > 0)
+        m_resultGrid->setCurrentIndex(m_resultModel->index(0, 0));
 }
 
-void TForm5::showCurrentRow()
+void SearchWindow::showCurrentRow()
 {
-    const int row = DBGrid1->currentIndex().row();
+    const int row = m_resultGrid->currentIndex().row();
     m_indicator->setCurrentRow(row);
-    DBText1->setText(ADOQuery1->text(row, QStringLiteral("ICD10_NO")));
-    DBText2->setText(ADOQuery1->text(row, QStringLiteral("ICD10_CNAME")));
-    DBText3->setText(ADOQuery1->text(row, QStringLiteral("ICD10_ENAME")));
+    m_footerCode->setText(m_resultModel->text(row, QStringLiteral("ICD10_NO")));
+    m_footerChineseName->setText(m_resultModel->text(row, QStringLiteral("ICD10_CNAME")));
+    m_footerEnglishName->setText(m_resultModel->text(row, QStringLiteral("ICD10_ENAME")));
 }

@@ -8,7 +8,7 @@
 #include "search/resultcelldelegate.h"
 #include "search/resultgridcontrol.h"
 #include "search/searchresultmodel.h"
-#include "search/tform5.h"
+#include "search/searchwindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -29,13 +29,13 @@ void setSelectionColours(QTableView *grid)
     grid->setPalette(colours);
 }
 
-QString footerCodeTip(const TForm5 &form)
+QString footerCodeTip(const SearchWindow &form)
 {
     QStringList parts;
-    const QString typed = Icd9CodeTip(form.Edit1->text());
+    const QString typed = Icd9CodeTip(form.icd9CodeField()->text());
     if (!typed.isEmpty())
         parts << typed;
-    const QString mapped = MappedIcd9Tip(form.DBText1->text());
+    const QString mapped = MappedIcd9Tip(form.footerCode()->text());
     if (!mapped.isEmpty())
         parts << mapped;
     return parts.join(QStringLiteral("\n\n"));
@@ -43,33 +43,34 @@ QString footerCodeTip(const TForm5 &form)
 
 } // namespace
 
-void AddSearchWindowAids(TForm5 &form)
+void AddSearchWindowAids(SearchWindow &form)
 {
-    auto *cells = new ResultCellDelegate(form.DBGrid1);
-    form.DBGrid1->setItemDelegate(cells);
-    QObject::connect(form.ADOQuery1, &QAbstractItemModel::modelReset, cells,
+    auto *cells = new ResultCellDelegate(form.resultGrid());
+    form.resultGrid()->setItemDelegate(cells);
+    QObject::connect(form.resultModel(), &QAbstractItemModel::modelReset, cells,
                      [&form, cells] { cells->newResult(WordsSearchedFor(form.criteria())); });
-    setSelectionColours(form.DBGrid1);
-    new ResultGridControl(form.DBGrid1, form.ADOQuery1, !form.Image18->isHidden());
+    setSelectionColours(form.resultGrid());
+    new ResultGridControl(form.resultGrid(), form.resultModel(), !form.handOffButton()->isHidden());
 
     QObject::connect(new QShortcut(Qt::Key_Escape, &form), &QShortcut::activated, &form,
                      [&form] { ClearSearchWindow(form); });
 
-    SetComputedToolTip(form.Edit1, [&form] { return Icd9CodeTip(form.Edit1->text()); });
-    SetComputedToolTip(form.DBText1, [&form] { return footerCodeTip(form); });
+    SetComputedToolTip(form.icd9CodeField(), [&form] { return Icd9CodeTip(form.icd9CodeField()->text()); });
+    SetComputedToolTip(form.footerCode(), [&form] { return footerCodeTip(form); });
 
-    form.Image1->setToolTip(PictureTip::Search);
-    form.Image13->setToolTip(PictureTip::Close);
-    form.Image18->setToolTip(PictureTip::HandOff);
+    form.searchButton()->setToolTip(PictureTip::Search);
+    form.closeButton()->setToolTip(PictureTip::Close);
+    form.handOffButton()->setToolTip(PictureTip::HandOff);
 }
 
-void ClearSearchWindow(TForm5 &form)
+void ClearSearchWindow(SearchWindow &form)
 {
-    for (QLineEdit *field : {form.Edit2, form.Edit1, form.Edit3, form.Edit5, form.Edit4})
+    for (QLineEdit *field : {form.codePrefixField(), form.icd9CodeField(), form.chineseWordsField(),
+                             form.icd9WordsField(), form.englishWordsField()})
         field->clear();
-    for (RadioGroup *group : {form.RadioGroup1, form.RadioGroup2, form.RadioGroup3, form.RadioGroup4,
-                              form.RadioGroup5, form.RadioGroup6, form.RadioGroup7})
+    for (RadioGroup *group : {form.sexGroup(), form.sideGroup(), form.careEpisodeGroup(), form.bodyPartGroup(),
+                              form.injuryKindGroup(), form.mostSpecificGroup(), form.dominantSideGroup()})
         group->setItemIndex(0);
-    form.ADOQuery1->close();
-    form.Edit2->setFocus();
+    form.resultModel()->close();
+    form.codePrefixField()->setFocus();
 }

@@ -1,7 +1,7 @@
 #include "gui/codehandoff.h"
 #include "gui/imagebutton.h"
 #include "search/searchresultmodel.h"
-#include "search/tform5.h"
+#include "search/searchwindow.h"
 #include "tests/support/x11windows.h"
 #include "tests/search/searchfixture.h"
 #include "tests/support/testsupport.h"
@@ -25,23 +25,23 @@ private slots:
 
 namespace {
 
-QPoint rowCentre(const TForm5 &form, int row)
+QPoint rowCentre(const SearchWindow &form, int row)
 {
-    return form.DBGrid1->visualRect(form.ADOQuery1->index(row, 1)).center();
+    return form.resultGrid()->visualRect(form.resultModel()->index(row, 1)).center();
 }
 
 // A double-click as the system delivers it: a click, then the second press.
-void doubleClick(TForm5 &form, int row)
+void doubleClick(SearchWindow &form, int row)
 {
-    QTest::mouseClick(form.DBGrid1->viewport(), Qt::LeftButton, {}, rowCentre(form, row));
-    QTest::mouseDClick(form.DBGrid1->viewport(), Qt::LeftButton, {}, rowCentre(form, row));
+    QTest::mouseClick(form.resultGrid()->viewport(), Qt::LeftButton, {}, rowCentre(form, row));
+    QTest::mouseDClick(form.resultGrid()->viewport(), Qt::LeftButton, {}, rowCentre(form, row));
 }
 
-QMenu *openMenuOn(TForm5 &form, int row)
+QMenu *openMenuOn(SearchWindow &form, int row)
 {
     const QPoint at = rowCentre(form, row);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, form.DBGrid1->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(form.DBGrid1->viewport(), &event);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, form.resultGrid()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(form.resultGrid()->viewport(), &event);
     return qobject_cast<QMenu *>(QApplication::activePopupWidget());
 }
 
@@ -54,22 +54,22 @@ void TestSearchHandOff::initTestCase()
 
 void TestSearchHandOff::pictureHiddenWithoutTheWindowAtStart()
 {
-    TForm5 form;
+    SearchWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(!form.Image18->isVisible());
+    QVERIFY(!form.handOffButton()->isVisible());
     const RunningProcess stub = StartConsultationStub(ConsultationCaption);
     QVERIFY(stub);
     form.hide();
     form.show();
-    QVERIFY(!form.Image18->isVisible());
+    QVERIFY(!form.handOffButton()->isVisible());
 
     // Nor does the grid hand off: the window was not there at start.
-    form.Edit2->setText("A00");
-    form.Button1Click();
+    form.codePrefixField()->setText("A00");
+    form.runSearch();
     QGuiApplication::clipboard()->setText("before");
     doubleClick(form, 1);
-    QTest::keyClick(form.DBGrid1, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(form.resultGrid(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(ClipboardSeenElsewhere(), "before");
     QMenu *menu = openMenuOn(form, 1);
     QVERIFY(menu);
@@ -81,24 +81,24 @@ void TestSearchHandOff::handsOffTheCurrentRow()
 {
     const RunningProcess stub = StartConsultationStub(ConsultationCaption);
     QVERIFY(stub);
-    TForm5 form;
+    SearchWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(form.Image18->isVisible());
+    QVERIFY(form.handOffButton()->isVisible());
     const QPoint centre(15, 15);
 
     QGuiApplication::clipboard()->setText("before");
-    QTest::mouseClick(form.Image18, Qt::LeftButton, {}, centre); // no search yet
+    QTest::mouseClick(form.handOffButton(), Qt::LeftButton, {}, centre); // no search yet
     QCOMPARE(ClipboardSeenElsewhere(), "before");
-    form.Edit2->setText("nothing");
-    form.Button1Click();
-    QTest::mouseClick(form.Image18, Qt::LeftButton, {}, centre); // nothing found
+    form.codePrefixField()->setText("nothing");
+    form.runSearch();
+    QTest::mouseClick(form.handOffButton(), Qt::LeftButton, {}, centre); // nothing found
     QCOMPARE(ClipboardSeenElsewhere(), "before");
 
-    form.Edit2->setText("A00");
-    QTest::keyClick(form.Edit2, Qt::Key_Return);
-    QTest::keyClick(form.DBGrid1, Qt::Key_Down);
-    QTest::mouseClick(form.Image18, Qt::LeftButton, {}, centre);
+    form.codePrefixField()->setText("A00");
+    QTest::keyClick(form.codePrefixField(), Qt::Key_Return);
+    QTest::keyClick(form.resultGrid(), Qt::Key_Down);
+    QTest::mouseClick(form.handOffButton(), Qt::LeftButton, {}, centre);
     QCOMPARE(ClipboardSeenElsewhere(), "|ICD10|A000");
 }
 
@@ -106,19 +106,19 @@ void TestSearchHandOff::handsOffFromTheGrid()
 {
     const RunningProcess stub = StartConsultationStub(ConsultationCaption);
     QVERIFY(stub);
-    TForm5 form;
+    SearchWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.Edit2->setText("A00");
-    form.Button1Click(); // A00, A000, A001, A0019
+    form.codePrefixField()->setText("A00");
+    form.runSearch(); // A00, A000, A001, A0019
 
     doubleClick(form, 2);
     QCOMPARE(ClipboardSeenElsewhere(), "|ICD10|A001");
 
-    form.DBGrid1->setCurrentIndex(form.ADOQuery1->index(1, 2));
-    QTest::keyClick(form.DBGrid1, Qt::Key_Return, Qt::ControlModifier);
+    form.resultGrid()->setCurrentIndex(form.resultModel()->index(1, 2));
+    QTest::keyClick(form.resultGrid(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(ClipboardSeenElsewhere(), "|ICD10|A000");
-    QCOMPARE(form.ADOQuery1->rowCount(), 4);
+    QCOMPARE(form.resultModel()->rowCount(), 4);
 
     QMenu *menu = openMenuOn(form, 3);
     QVERIFY(menu);

@@ -6,7 +6,7 @@
 #include "search/resultstatus.h"
 #include "search/searchfollower.h"
 #include "search/searchresultmodel.h"
-#include "search/tform5.h"
+#include "search/searchwindow.h"
 #include "tests/search/searchfixture.h"
 #include "tests/support/testsupport.h"
 
@@ -39,9 +39,9 @@ protected:
     }
 };
 
-QStringList footer(const TForm5 &form)
+QStringList footer(const SearchWindow &form)
 {
-    return {form.DBText1->text(), form.DBText2->text(), form.DBText3->text()};
+    return {form.footerCode()->text(), form.footerChineseName()->text(), form.footerEnglishName()->text()};
 }
 
 } // namespace
@@ -63,7 +63,7 @@ private slots:
     void failingStatementLeavesTheGridEmpty();
 
 private:
-    std::unique_ptr<TForm5> m_form;
+    std::unique_ptr<SearchWindow> m_form;
 };
 
 void TestSearchWindow::init()
@@ -73,7 +73,7 @@ void TestSearchWindow::init()
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999)
 INSERT INTO ICD10 SELECT printf('X%04d', i), '測試碼' || i, 'Test code ' || i, 'Y' FROM n;
 )sql"));
-    m_form = std::make_unique<TForm5>();
+    m_form = std::make_unique<SearchWindow>();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }
@@ -87,80 +87,80 @@ void TestSearchWindow::cleanup()
 void TestSearchWindow::enterRunsOneSearch_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::newRow("text field") << "Edit4";
-    QTest::newRow("radio group") << "RadioGroup6";
-    QTest::newRow("grid") << "DBGrid1";
+    QTest::newRow("text field") << "englishWordsField";
+    QTest::newRow("radio group") << "mostSpecificGroup";
+    QTest::newRow("grid") << "resultGrid";
 }
 
 void TestSearchWindow::enterRunsOneSearch()
 {
     QFETCH(QString, control);
-    TForm5 &form = *m_form;
-    QWidget *target = control == "Edit4" ? static_cast<QWidget *>(form.Edit4)
-                      : control == "DBGrid1" ? static_cast<QWidget *>(form.DBGrid1)
-                                             : form.RadioGroup6->buttons().first();
-    form.Edit2->setText("A00");
-    QSignalSpy resets(form.ADOQuery1, &QAbstractItemModel::modelReset);
+    SearchWindow &form = *m_form;
+    QWidget *target = control == "englishWordsField" ? static_cast<QWidget *>(form.englishWordsField())
+                      : control == "resultGrid" ? static_cast<QWidget *>(form.resultGrid())
+                                             : form.mostSpecificGroup()->buttons().first();
+    form.codePrefixField()->setText("A00");
+    QSignalSpy resets(form.resultModel(), &QAbstractItemModel::modelReset);
     KeySpy received(target);
     // An ignored key goes on to the parent: it was not swallowed on the way.
     KeySpy passedOn(target->parentWidget());
 
     QTest::keyClick(target, Qt::Key_Return);
 
-    QCOMPARE(form.ADOQuery1->rowCount(), 4);
+    QCOMPARE(form.resultModel()->rowCount(), 4);
     QCOMPARE(resets.count(), 2); // closed once, opened once
     QCOMPARE(received.returns, 1);
-    if (control == "Edit4")
+    if (control == "englishWordsField")
         QCOMPARE(passedOn.returns, 1); // QLineEdit passes Enter on to the window
-    else if (control == "RadioGroup6")
+    else if (control == "mostSpecificGroup")
         QCOMPARE(passedOn.returns, 1);
 }
 
 void TestSearchWindow::typingOrChoosingRunsTheSearchAfterAPause()
 {
-    TForm5 &form = *m_form;
+    SearchWindow &form = *m_form;
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     auto *follower = form.findChild<SearchFollower *>();
     QVERIFY(follower);
-    QSignalSpy resets(form.ADOQuery1, &QAbstractItemModel::modelReset);
+    QSignalSpy resets(form.resultModel(), &QAbstractItemModel::modelReset);
 
-    form.Edit2->setFocus();
-    QTest::keyClicks(form.Edit2, "A0");
-    QTest::keyClick(form.Edit2, Qt::Key_Left);
+    form.codePrefixField()->setFocus();
+    QTest::keyClicks(form.codePrefixField(), "A0");
+    QTest::keyClick(form.codePrefixField(), Qt::Key_Left);
     QCOMPARE(resets.count(), 0); // not while typing
     QVERIFY(follower->isWaiting());
-    QTRY_COMPARE(form.ADOQuery1->rowCount(), 4);
+    QTRY_COMPARE(form.resultModel()->rowCount(), 4);
     QCOMPARE(resets.count(), 2);
     // The field keeps the focus and the cursor where it was.
-    QCOMPARE(QApplication::focusWidget(), form.Edit2);
-    QCOMPARE(form.Edit2->cursorPosition(), 1);
+    QCOMPARE(QApplication::focusWidget(), form.codePrefixField());
+    QCOMPARE(form.codePrefixField()->cursorPosition(), 1);
 
-    QTest::mouseClick(form.RadioGroup6->buttons().at(1), Qt::LeftButton);
-    QTRY_COMPARE(form.ADOQuery1->rowCount(), 2); // A000, A0019
+    QTest::mouseClick(form.mostSpecificGroup()->buttons().at(1), Qt::LeftButton);
+    QTRY_COMPARE(form.resultModel()->rowCount(), 2); // A000, A0019
 
     // Enter runs at once and the pending search is dropped.
-    QTest::keyClick(form.Edit2, Qt::Key_End);
-    QTest::keyClicks(form.Edit2, "01");
+    QTest::keyClick(form.codePrefixField(), Qt::Key_End);
+    QTest::keyClicks(form.codePrefixField(), "01");
     QVERIFY(follower->isWaiting());
-    QTest::keyClick(form.Edit2, Qt::Key_Return);
+    QTest::keyClick(form.codePrefixField(), Qt::Key_Return);
     QVERIFY(!follower->isWaiting());
-    QCOMPARE(form.ADOQuery1->rowCount(), 1); // A0019
+    QCOMPARE(form.resultModel()->rowCount(), 1); // A0019
 }
 
 void TestSearchWindow::showsTheCountOrWhatFoundNothing()
 {
-    TForm5 &form = *m_form;
+    SearchWindow &form = *m_form;
     const QString title = form.windowTitle();
-    form.Edit2->setText("   ");
-    form.Button1Click();
+    form.codePrefixField()->setText("   ");
+    form.runSearch();
     QCOMPARE(form.windowTitle(), title + QStringLiteral("　共 1,032 筆"));
     auto *status = form.findChild<ResultStatus *>();
     QVERIFY(status && status->message()->isHidden());
 
-    form.Edit3->setText("沒有這個詞");
-    form.RadioGroup1->setItemIndex(1);
-    form.Button1Click();
+    form.chineseWordsField()->setText("沒有這個詞");
+    form.sexGroup()->setItemIndex(1);
+    form.runSearch();
     QCOMPARE(form.windowTitle(), title + QStringLiteral("　共 0 筆"));
     QVERIFY(status->message()->isVisible());
     const QString message = status->message()->text();
@@ -168,85 +168,92 @@ void TestSearchWindow::showsTheCountOrWhatFoundNothing()
     QVERIFY2(message.contains(QStringLiteral("「ICD10中文名稱 沒有這個詞」")), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("「性別專用 男」")), qPrintable(message));
 
-    form.Edit2->clear();
-    form.Edit3->clear();
-    form.RadioGroup1->setItemIndex(0);
-    form.Button1Click(); // no criterion: no count, no message
+    form.codePrefixField()->clear();
+    form.chineseWordsField()->clear();
+    form.sexGroup()->setItemIndex(0);
+    form.runSearch(); // no criterion: no count, no message
     QCOMPARE(form.windowTitle(), title);
     QVERIFY(status->message()->isHidden());
 }
 
 void TestSearchWindow::searchPictureRunsTheSearch()
 {
-    TForm5 &form = *m_form;
-    form.RadioGroup3->setItemIndex(3);
-    QTest::mouseClick(form.Image1, Qt::LeftButton, {}, QPoint(30, 30));
-    QCOMPARE(form.ADOQuery1->rowCount(), 1);
-    QCOMPARE(form.DBText1->text(), "S52501S");
+    SearchWindow &form = *m_form;
+    form.careEpisodeGroup()->setItemIndex(3);
+    QTest::mouseClick(form.searchButton(), Qt::LeftButton, {}, QPoint(30, 30));
+    QCOMPARE(form.resultModel()->rowCount(), 1);
+    QCOMPARE(form.footerCode()->text(), "S52501S");
 }
 
 void TestSearchWindow::footerFollowsTheCurrentRow()
 {
-    TForm5 &form = *m_form;
+    SearchWindow &form = *m_form;
     QCOMPARE(footer(form), (QStringList{"", "", ""}));
 
-    form.Edit3->setText("左");
-    form.Button1Click();
-    QCOMPARE(form.DBGrid1->currentIndex().row(), 0);
+    form.chineseWordsField()->setText("左");
+    form.runSearch();
+    QCOMPARE(form.resultGrid()->currentIndex().row(), 0);
     QCOMPARE(footer(form), (QStringList{"G8312", "影響左側優勢側之上肢單癱",
                                         "Monoplegia of upper limb affecting left dominant side"}));
-    QTest::keyClick(form.DBGrid1, Qt::Key_Down);
-    QCOMPARE(form.DBText1->text(), "G8314");
-    QTest::keyClick(form.DBGrid1, Qt::Key_End, Qt::ControlModifier);
-    QCOMPARE(form.DBText1->text(), "S52502A");
+    QTest::keyClick(form.resultGrid(), Qt::Key_Down);
+    QCOMPARE(form.footerCode()->text(), "G8314");
+    QTest::keyClick(form.resultGrid(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(form.footerCode()->text(), "S52502A");
 
-    form.Edit3->setText("沒有這個詞");
-    form.Button1Click();
+    form.chineseWordsField()->setText("沒有這個詞");
+    form.runSearch();
     QCOMPARE(footer(form), (QStringList{"", "", ""}));
-    form.Edit3->clear();
-    form.Button1Click(); // no criterion: nothing runs and the result is gone
-    QVERIFY(!form.ADOQuery1->isOpen());
+    form.chineseWordsField()->clear();
+    form.runSearch(); // no criterion: nothing runs and the result is gone
+    QVERIFY(!form.resultModel()->isOpen());
     QCOMPARE(footer(form), (QStringList{"", "", ""}));
 }
 
 void TestSearchWindow::reopeningKeepsEverything()
 {
-    TForm5 &form = *m_form;
-    form.Edit4->setText("radius");
-    form.RadioGroup2->setItemIndex(2);
-    form.RadioGroup5->setItemIndex(7);
-    form.Button1Click();
-    form.DBGrid1->setCurrentIndex(form.ADOQuery1->index(2, 1));
-    QCOMPARE(form.DBText1->text(), "S52501D");
+    SearchWindow &form = *m_form;
+    form.englishWordsField()->setText("radius");
+    form.sideGroup()->setItemIndex(2);
+    form.injuryKindGroup()->setItemIndex(7);
+    form.runSearch();
+    form.resultGrid()->setCurrentIndex(form.resultModel()->index(2, 1));
+    QCOMPARE(form.footerCode()->text(), "S52501D");
 
     QSignalSpy closed(&form, &ModuleWindow::closed);
-    QTest::mouseClick(form.Image13, Qt::LeftButton, {}, QPoint(30, 30));
+    QTest::mouseClick(form.closeButton(), Qt::LeftButton, {}, QPoint(30, 30));
     QVERIFY(!form.isVisible());
     QCOMPARE(closed.count(), 1);
     ShowWindowInFront(&form);
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    QCOMPARE(form.Edit4->text(), "radius");
-    QCOMPARE(form.RadioGroup2->itemIndex(), 2);
-    QCOMPARE(form.RadioGroup5->itemIndex(), 7);
-    QCOMPARE(form.ADOQuery1->rowCount(), 4);
-    QCOMPARE(form.DBGrid1->currentIndex().row(), 2);
-    QCOMPARE(form.DBText1->text(), "S52501D");
-    QVERIFY(form.Image18->isHidden()); // no consultation window here
+    QCOMPARE(form.englishWordsField()->text(), "radius");
+    QCOMPARE(form.sideGroup()->itemIndex(), 2);
+    QCOMPARE(form.injuryKindGroup()->itemIndex(), 7);
+    QCOMPARE(form.resultModel()->rowCount(), 4);
+    QCOMPARE(form.resultGrid()->currentIndex().row(), 2);
+    QCOMPARE(form.footerCode()->text(), "S52501D");
+    QVERIFY(form.handOffButton()->isHidden()); // no consultation window here
 }
 
 void TestSearchWindow::tabVisitsTheControlsInOrder()
 {
-    TForm5 &form = *m_form;
+    SearchWindow &form = *m_form;
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(QApplication::focusWidget(), form.Edit2);
-    form.RadioGroup4->setItemIndex(5);
-    const QList<QWidget *> expected{
-        form.Edit1, form.Edit3, form.Edit5, form.Edit4,
-        form.RadioGroup1->buttons().at(0), form.RadioGroup2->buttons().at(0), form.RadioGroup3->buttons().at(0),
-        form.RadioGroup4->buttons().at(5), form.RadioGroup5->buttons().at(0), form.RadioGroup6->buttons().at(0),
-        form.RadioGroup7->buttons().at(0), form.DBGrid1};
+    QCOMPARE(QApplication::focusWidget(), form.codePrefixField());
+    form.bodyPartGroup()->setItemIndex(5);
+    const QList<QWidget *> expected {form.icd9CodeField(),
+                                     form.chineseWordsField(),
+                                     form.icd9WordsField(),
+                                     form.englishWordsField(),
+                                     form.sexGroup()->buttons().at(0),
+                                     form.sideGroup()->buttons().at(0),
+                                     form.careEpisodeGroup()->buttons().at(0),
+                                     form.bodyPartGroup()->buttons().at(5),
+                                     form.injuryKindGroup()->buttons().at(0),
+                                     form.mostSpecificGroup()->buttons().at(0),
+                                     form.dominantSideGroup()->buttons().at(0),
+                                     form.resultGrid()};
     for (int i = 0; i < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QVERIFY2(QApplication::focusWidget() == expected.at(i), qPrintable(QString::number(i)));
@@ -255,13 +262,13 @@ void TestSearchWindow::tabVisitsTheControlsInOrder()
 
 void TestSearchWindow::allCodesShowAtOnce()
 {
-    TForm5 &form = *m_form;
-    form.Edit2->setText("    ");
-    QTest::keyClick(form.Edit2, Qt::Key_Return);
-    QCOMPARE(form.ADOQuery1->rowCount(), 1032); // Ctrl+End reaches the last code
-    QCOMPARE(form.DBText1->text(), "A00");
-    form.DBGrid1->setCurrentIndex(form.ADOQuery1->index(1031, 0));
-    QCOMPARE(form.DBText1->text(), "Z125");
+    SearchWindow &form = *m_form;
+    form.codePrefixField()->setText("    ");
+    QTest::keyClick(form.codePrefixField(), Qt::Key_Return);
+    QCOMPARE(form.resultModel()->rowCount(), 1032); // Ctrl+End reaches the last code
+    QCOMPARE(form.footerCode()->text(), "A00");
+    form.resultGrid()->setCurrentIndex(form.resultModel()->index(1031, 0));
+    QCOMPARE(form.footerCode()->text(), "Z125");
 }
 
 void TestSearchWindow::failingStatementLeavesTheGridEmpty()
@@ -275,15 +282,15 @@ INSERT INTO CODES VALUES ('A00', '霍亂', 'Cholera', 'N'), ('Z99', '', '', 'Y')
 CREATE VIEW ICD10 AS SELECT ICD10_NO, CASE WHEN ICD10_NO = 'Z99' THEN json('{') ELSE ICD10_CNAME END
   AS ICD10_CNAME, ICD10_ENAME, ICD10_FLAG FROM CODES;
 )sql"));
-    m_form = std::make_unique<TForm5>();
-    TForm5 &form = *m_form;
+    m_form = std::make_unique<SearchWindow>();
+    SearchWindow &form = *m_form;
     CapturedMessages messages;
     QTest::qWait(20); // the index is built after the window, and fails quietly
     QVERIFY(messages.messages.isEmpty());
-    form.Edit2->setText("A");
-    QVERIFY_THROWS_EXCEPTION(icd::Error, form.Button1Click());
-    QVERIFY(!form.ADOQuery1->isOpen());
-    QCOMPARE(form.ADOQuery1->rowCount(), 0);
+    form.codePrefixField()->setText("A");
+    QVERIFY_THROWS_EXCEPTION(icd::Error, form.runSearch());
+    QVERIFY(!form.resultModel()->isOpen());
+    QCOMPARE(form.resultModel()->rowCount(), 0);
     QCOMPARE(footer(form), (QStringList{"", "", ""}));
 }
 

@@ -29,13 +29,13 @@ void setSelectionColours(QTableView *grid)
     grid->setPalette(colours);
 }
 
-QString footerCodeTip(const SearchWindow &form)
+QString footerCodeTip(const SearchWindow &window)
 {
     QStringList parts;
-    const QString typed = Icd9CodeTip(form.icd9CodeField()->text());
+    const QString typed = Icd9CodeTip(window.icd9CodeField()->text());
     if (!typed.isEmpty())
         parts << typed;
-    const QString mapped = MappedIcd9Tip(form.footerCode()->text());
+    const QString mapped = MappedIcd9Tip(window.footerCode()->text());
     if (!mapped.isEmpty())
         parts << mapped;
     return parts.join(QStringLiteral("\n\n"));
@@ -43,34 +43,34 @@ QString footerCodeTip(const SearchWindow &form)
 
 } // namespace
 
-void AddSearchWindowAids(SearchWindow &form)
+void AddSearchWindowAids(SearchWindow &window)
 {
-    auto *cells = new ResultCellDelegate(form.resultGrid());
-    form.resultGrid()->setItemDelegate(cells);
-    QObject::connect(form.resultModel(), &QAbstractItemModel::modelReset, cells,
-                     [&form, cells] { cells->newResult(WordsSearchedFor(form.criteria())); });
-    setSelectionColours(form.resultGrid());
-    new ResultGridControl(form.resultGrid(), form.resultModel(), !form.handOffButton()->isHidden());
+    auto *cells = new ResultCellDelegate(window.resultGrid());
+    window.resultGrid()->setItemDelegate(cells);
+    QObject::connect(window.resultModel(), &QAbstractItemModel::modelReset, cells,
+                     [&window, cells] { cells->newResult(WordsSearchedFor(window.criteria())); });
+    setSelectionColours(window.resultGrid());
+    new ResultGridControl(window.resultGrid(), window.resultModel(), !window.handOffButton()->isHidden());
 
-    QObject::connect(new QShortcut(Qt::Key_Escape, &form), &QShortcut::activated, &form,
-                     [&form] { ClearSearchWindow(form); });
+    QObject::connect(new QShortcut(Qt::Key_Escape, &window), &QShortcut::activated, &window,
+                     [&window] { ClearSearchWindow(window); });
 
-    SetComputedToolTip(form.icd9CodeField(), [&form] { return Icd9CodeTip(form.icd9CodeField()->text()); });
-    SetComputedToolTip(form.footerCode(), [&form] { return footerCodeTip(form); });
+    SetComputedToolTip(window.icd9CodeField(), [&window] { return Icd9CodeTip(window.icd9CodeField()->text()); });
+    SetComputedToolTip(window.footerCode(), [&window] { return footerCodeTip(window); });
 
-    form.searchButton()->setToolTip(PictureTip::Search);
-    form.closeButton()->setToolTip(PictureTip::Close);
-    form.handOffButton()->setToolTip(PictureTip::HandOff);
+    window.searchButton()->setToolTip(PictureTip::Search);
+    window.closeButton()->setToolTip(PictureTip::Close);
+    window.handOffButton()->setToolTip(PictureTip::HandOff);
 }
 
-void ClearSearchWindow(SearchWindow &form)
+void ClearSearchWindow(SearchWindow &window)
 {
-    for (QLineEdit *field : {form.codePrefixField(), form.icd9CodeField(), form.chineseWordsField(),
-                             form.icd9WordsField(), form.englishWordsField()})
+    for (QLineEdit *field : {window.codePrefixField(), window.icd9CodeField(), window.chineseWordsField(),
+                             window.icd9WordsField(), window.englishWordsField()})
         field->clear();
-    for (RadioGroup *group : {form.sexGroup(), form.sideGroup(), form.careEpisodeGroup(), form.bodyPartGroup(),
-                              form.injuryKindGroup(), form.mostSpecificGroup(), form.dominantSideGroup()})
+    for (RadioGroup *group : {window.sexGroup(), window.sideGroup(), window.careEpisodeGroup(), window.bodyPartGroup(),
+                              window.injuryKindGroup(), window.mostSpecificGroup(), window.dominantSideGroup()})
         group->setItemIndex(0);
-    form.resultModel()->close();
-    form.codePrefixField()->setFocus();
+    window.resultModel()->close();
+    window.codePrefixField()->setFocus();
 }

@@ -144,10 +144,10 @@ void TestDamagedDatabase::everyReaderTellsAFailedReadFromTheEnd()
         break;
     case 3:
         message = errorOf([&] {
-            TreeBrowserWindow form;
-            form.goHome(); // reads the outline
-            form.codeField()->setText(QStringLiteral("T36"));
-            form.buildCodeTree();
+            TreeBrowserWindow window;
+            window.goHome(); // reads the outline
+            window.codeField()->setText(QStringLiteral("T36"));
+            window.buildCodeTree();
         });
         break;
     }

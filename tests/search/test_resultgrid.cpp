@@ -108,7 +108,7 @@ private:
     void openWindow(const QString &database);
     void search(const QString &code);
 
-    std::unique_ptr<SearchWindow> m_form;
+    std::unique_ptr<SearchWindow> m_window;
 };
 
 void TestResultGrid::init()
@@ -118,24 +118,24 @@ void TestResultGrid::init()
 
 void TestResultGrid::cleanup()
 {
-    m_form.reset();
+    m_window.reset();
     CloseCodeDatabase();
 }
 
 void TestResultGrid::openWindow(const QString &database)
 {
-    m_form.reset();
+    m_window.reset();
     QCOMPARE(DatabaseOpenError(database), QString());
-    m_form = std::make_unique<SearchWindow>();
-    m_form->show();
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_window = std::make_unique<SearchWindow>();
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 
 void TestResultGrid::search(const QString &code)
 {
-    m_form->codePrefixField()->setText(code);
-    m_form->runSearch();
+    m_window->codePrefixField()->setText(code);
+    m_window->runSearch();
 }
 
 void TestResultGrid::ctrlEndAndHomeReachTheLastAndFirstRow_data()
@@ -164,17 +164,17 @@ void TestResultGrid::ctrlEndAndHomeReachTheLastAndFirstRow()
         QStringLiteral("SELECT ICD10_NO FROM ICD10 WHERE ICD10_NO LIKE '%1' ORDER BY ICD10_NO DESC LIMIT 1").arg(pattern));
     QVERIFY(total > 256);
 
-    SearchWindow &form = *m_form;
+    SearchWindow &window = *m_window;
     search(code);
-    QTableView *grid = form.resultGrid();
+    QTableView *grid = window.resultGrid();
     grid->setFocus();
-    grid->setCurrentIndex(form.resultModel()->index(3, column));
+    grid->setCurrentIndex(window.resultModel()->index(3, column));
 
     QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
-    QCOMPARE(form.resultModel()->rowCount(), total);
+    QCOMPARE(window.resultModel()->rowCount(), total);
     QCOMPARE(grid->currentIndex().row(), total - 1);
     QCOMPARE(grid->currentIndex().column(), column);
-    QCOMPARE(form.footerCode()->text(), last);
+    QCOMPARE(window.footerCode()->text(), last);
     const QRect lastRow = grid->visualRect(grid->currentIndex());
     QVERIFY(lastRow.top() >= 0 && lastRow.bottom() < grid->viewport()->height());
 
@@ -186,26 +186,26 @@ void TestResultGrid::ctrlEndAndHomeReachTheLastAndFirstRow()
 
 void TestResultGrid::scrollBarEndShowsTheLastRows()
 {
-    SearchWindow &form = *m_form;
+    SearchWindow &window = *m_window;
     search("    ");
-    QScrollBar *bar = form.resultGrid()->verticalScrollBar();
+    QScrollBar *bar = window.resultGrid()->verticalScrollBar();
 
     // The thumb dragged to the bottom shows the last rows of all.
     bar->setSliderDown(true);
     bar->setValue(bar->maximum());
     bar->setSliderDown(false);
-    const int rows = form.resultModel()->rowCount();
+    const int rows = window.resultModel()->rowCount();
     QCOMPARE(bar->value(), bar->maximum());
-    QCOMPARE(form.resultGrid()->rowAt(form.resultGrid()->viewport()->height() - 2), rows - 1);
+    QCOMPARE(window.resultGrid()->rowAt(window.resultGrid()->viewport()->height() - 2), rows - 1);
 }
 
 void TestResultGrid::ctrlCCopiesTheCode()
 {
-    SearchWindow &form = *m_form;
+    SearchWindow &window = *m_window;
     search("A00");
-    form.resultGrid()->setCurrentIndex(form.resultModel()->index(1, 2)); // the English name is current
+    window.resultGrid()->setCurrentIndex(window.resultModel()->index(1, 2)); // the English name is current
     QGuiApplication::clipboard()->setText("before");
-    QTest::keyClick(form.resultGrid(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(window.resultGrid(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), "A000");
 }
 
@@ -221,13 +221,13 @@ void TestResultGrid::contextMenuCopiesEachField_data()
 void TestResultGrid::contextMenuCopiesEachField()
 {
     QFETCH(int, action);
-    SearchWindow &form = *m_form;
+    SearchWindow &window = *m_window;
     search("A00");
     QGuiApplication::clipboard()->setText("before");
 
-    QMenu *menu = openMenuOn(form.resultGrid(), 2);
+    QMenu *menu = openMenuOn(window.resultGrid(), 2);
     QVERIFY(menu);
-    QCOMPARE(form.footerCode()->text(), "A001"); // the row under the mouse became current
+    QCOMPARE(window.footerCode()->text(), "A001"); // the row under the mouse became current
     QStringList texts;
     for (QAction *each : menu->actions())
         texts << each->text();
@@ -240,25 +240,25 @@ void TestResultGrid::contextMenuCopiesEachField()
 
 void TestResultGrid::ctrlEnterRunsNoSearch()
 {
-    SearchWindow &form = *m_form;
+    SearchWindow &window = *m_window;
     search("A00");
-    QSignalSpy resets(form.resultModel(), &QAbstractItemModel::modelReset);
-    QTest::keyClick(form.resultGrid(), Qt::Key_Return, Qt::ControlModifier);
-    QTest::keyClick(form.codePrefixField(), Qt::Key_Enter, Qt::ControlModifier);
+    QSignalSpy resets(window.resultModel(), &QAbstractItemModel::modelReset);
+    QTest::keyClick(window.resultGrid(), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(window.codePrefixField(), Qt::Key_Enter, Qt::ControlModifier);
     QCOMPARE(resets.count(), 0);
-    QTest::keyClick(form.resultGrid(), Qt::Key_Return);
+    QTest::keyClick(window.resultGrid(), Qt::Key_Return);
     QCOMPARE(resets.count(), 2);
 }
 
 void TestResultGrid::nonSpecificCodesAreGrey()
 {
-    SearchWindow &form = *m_form;
+    SearchWindow &window = *m_window;
     search("A00"); // A00 N, A000 Y, A001 N, A0019 Y
-    QTableView *grid = form.resultGrid();
-    grid->setCurrentIndex(form.resultModel()->index(3, 0));
+    QTableView *grid = window.resultGrid();
+    grid->setCurrentIndex(window.resultModel()->index(3, 0));
     const QImage shown = grid->viewport()->grab().toImage();
     const auto cell = [&](int row, int column) {
-        const QRect r = grid->visualRect(form.resultModel()->index(row, column));
+        const QRect r = grid->visualRect(window.resultModel()->index(row, column));
         const qreal scale = shown.devicePixelRatio();
         return QRect((r.topLeft() + QPoint(1, 1)) * scale, (r.bottomRight() - QPoint(1, 1)) * scale)
             .intersected(shown.rect());
@@ -269,8 +269,8 @@ void TestResultGrid::nonSpecificCodesAreGrey()
         QVERIFY(isNavy(inkOf(shown, cell(1, column)))); // the window's navy
     }
     // On the selected row the grey is light, and readable on the navy.
-    form.codePrefixField()->setText("A001");
-    form.runSearch();
+    window.codePrefixField()->setText("A001");
+    window.runSearch();
     const QImage selected = grid->viewport()->grab().toImage();
     QColor lightest = Qt::black;
     const QRect code = cell(0, 0);
@@ -280,7 +280,7 @@ void TestResultGrid::nonSpecificCodesAreGrey()
                 lightest = selected.pixelColor(x, y);
     QVERIFY(lightest.lightness() > 128 && lightest.lightness() < 230 && std::abs(lightest.red() - lightest.blue()) < 30);
 
-    const QPoint onA001 = grid->visualRect(form.resultModel()->index(0, 1)).center();
+    const QPoint onA001 = grid->visualRect(window.resultModel()->index(0, 1)).center();
     QCOMPARE(tipAt(grid->viewport(), onA001), NonSpecificCodeTip);
     search("A0019");
     QCOMPARE(tipAt(grid->viewport(), onA001), QString());
@@ -288,16 +288,16 @@ void TestResultGrid::nonSpecificCodesAreGrey()
 
 void TestResultGrid::searchedWordsAreShown()
 {
-    SearchWindow &form = *m_form;
-    form.chineseWordsField()->setText("霍亂");
-    form.englishWordsField()->setText("vibrio");
-    form.runSearch();
-    QTableView *grid = form.resultGrid();
-    QCOMPARE(form.resultModel()->rowCount(), 3);
+    SearchWindow &window = *m_window;
+    window.chineseWordsField()->setText("霍亂");
+    window.englishWordsField()->setText("vibrio");
+    window.runSearch();
+    QTableView *grid = window.resultGrid();
+    QCOMPARE(window.resultModel()->rowCount(), 3);
     const QImage shown = grid->viewport()->grab().toImage();
     const qreal scale = shown.devicePixelRatio();
     const auto cell = [&](int row, int column) {
-        const QRect r = grid->visualRect(form.resultModel()->index(row, column));
+        const QRect r = grid->visualRect(window.resultModel()->index(row, column));
         return QRect(r.topLeft() * scale, r.bottomRight() * scale).intersected(shown.rect());
     };
     for (int row : {0, 1, 2}) { // selected and not
@@ -309,42 +309,42 @@ void TestResultGrid::searchedWordsAreShown()
 
 void TestResultGrid::escapeClearsEveryCriterion()
 {
-    SearchWindow &form = *m_form;
+    SearchWindow &window = *m_window;
     search("A00");
-    QCOMPARE(form.resultModel()->rowCount(), 4);
-    for (QLineEdit *field : {form.icd9CodeField(), form.codePrefixField(), form.chineseWordsField(),
-                             form.englishWordsField(), form.icd9WordsField()})
+    QCOMPARE(window.resultModel()->rowCount(), 4);
+    for (QLineEdit *field : {window.icd9CodeField(), window.codePrefixField(), window.chineseWordsField(),
+                             window.englishWordsField(), window.icd9WordsField()})
         field->setText("x");
-    const QList<RadioGroup *> groups {form.sexGroup(),         form.sideGroup(),       form.careEpisodeGroup(),
-                                      form.bodyPartGroup(),    form.injuryKindGroup(), form.mostSpecificGroup(),
-                                      form.dominantSideGroup()};
+    const QList<RadioGroup *> groups {window.sexGroup(),         window.sideGroup(),       window.careEpisodeGroup(),
+                                      window.bodyPartGroup(),    window.injuryKindGroup(), window.mostSpecificGroup(),
+                                      window.dominantSideGroup()};
     for (RadioGroup *group : groups)
         group->setItemIndex(1);
-    form.resultGrid()->setFocus();
+    window.resultGrid()->setFocus();
 
-    QTest::keyClick(form.resultGrid(), Qt::Key_Escape);
-    for (QLineEdit *field : {form.icd9CodeField(), form.codePrefixField(), form.chineseWordsField(),
-                             form.englishWordsField(), form.icd9WordsField()})
+    QTest::keyClick(window.resultGrid(), Qt::Key_Escape);
+    for (QLineEdit *field : {window.icd9CodeField(), window.codePrefixField(), window.chineseWordsField(),
+                             window.englishWordsField(), window.icd9WordsField()})
         QCOMPARE(field->text(), QString());
     for (RadioGroup *group : groups)
         QCOMPARE(group->itemIndex(), 0);
-    QCOMPARE(form.resultModel()->rowCount(), 0);
-    QCOMPARE(form.footerCode()->text(), QString());
-    QCOMPARE(QApplication::focusWidget(), form.codePrefixField());
+    QCOMPARE(window.resultModel()->rowCount(), 0);
+    QCOMPARE(window.footerCode()->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), window.codePrefixField());
 }
 
 void TestResultGrid::icd9TipsOnTheFieldAndTheFooter()
 {
-    SearchWindow &form = *m_form;
-    form.icd9CodeField()->setText("250.00");
-    form.runSearch();
-    QCOMPARE(form.footerCode()->text(), "E119");
-    QVERIFY(tipAt(form.icd9CodeField(), {5, 5}).contains("糖尿病，未提及併發症"));
-    const QString footer = tipAt(form.footerCode(), {5, 5});
+    SearchWindow &window = *m_window;
+    window.icd9CodeField()->setText("250.00");
+    window.runSearch();
+    QCOMPARE(window.footerCode()->text(), "E119");
+    QVERIFY(tipAt(window.icd9CodeField(), {5, 5}).contains("糖尿病，未提及併發症"));
+    const QString footer = tipAt(window.footerCode(), {5, 5});
     QVERIFY(footer.contains("糖尿病，未提及併發症")); // the typed code's names
     QVERIFY(footer.contains("E119")); // and the codes that map to the row
-    form.icd9CodeField()->setText("999");
-    QCOMPARE(tipAt(form.icd9CodeField(), {5, 5}), QString());
+    window.icd9CodeField()->setText("999");
+    QCOMPARE(tipAt(window.icd9CodeField(), {5, 5}), QString());
 }
 
 QTEST_MAIN(TestResultGrid)

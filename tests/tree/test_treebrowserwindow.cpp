@@ -83,11 +83,11 @@ QString TipAt(QTreeWidget *view, QTreeWidgetItem *item)
     return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
-void Activate(TreeBrowserWindow &form)
+void Activate(TreeBrowserWindow &window)
 {
-    form.show();
-    form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
 }
 
 void Release(ImageButton *picture)
@@ -138,14 +138,14 @@ QStringList AllExpanded(QTreeWidget *view, bool expanded)
     return wrong;
 }
 
-bool ChapterView(const TreeBrowserWindow &form)
+bool ChapterView(const TreeBrowserWindow &window)
 {
-    return !form.chapterTree()->isHidden() && form.codeTree()->isHidden() && form.backButton()->isHidden();
+    return !window.chapterTree()->isHidden() && window.codeTree()->isHidden() && window.backButton()->isHidden();
 }
 
-bool CodeView(const TreeBrowserWindow &form)
+bool CodeView(const TreeBrowserWindow &window)
 {
-    return form.chapterTree()->isHidden() && !form.codeTree()->isHidden() && !form.backButton()->isHidden();
+    return window.chapterTree()->isHidden() && !window.codeTree()->isHidden() && !window.backButton()->isHidden();
 }
 
 } // namespace
@@ -178,52 +178,52 @@ void TestTreeBrowserWindow::initTestCase()
 
 void TestTreeBrowserWindow::opensOnTheChapterTree()
 {
-    TreeBrowserWindow form;
-    QVERIFY(form.chapterTree()->topLevelItemCount() == 0);
-    Activate(form);
-    QVERIFY(!form.firstActivationPending());
-    QVERIFY(ChapterView(form));
-    QCOMPARE(form.chapterTree()->topLevelItemCount(), 1);
-    QTreeWidgetItem *root = form.chapterTree()->topLevelItem(0);
+    TreeBrowserWindow window;
+    QVERIFY(window.chapterTree()->topLevelItemCount() == 0);
+    Activate(window);
+    QVERIFY(!window.firstActivationPending());
+    QVERIFY(ChapterView(window));
+    QCOMPARE(window.chapterTree()->topLevelItemCount(), 1);
+    QTreeWidgetItem *root = window.chapterTree()->topLevelItem(0);
     QCOMPARE(root->text(0), QStringLiteral("ICD-10-CM"));
     QVERIFY(root->isExpanded());
     QCOMPARE(root->childCount(), 22);
     QCOMPARE(root->child(0)->text(0), QStringLiteral("A00-B99:傳染病、寄生蟲"));
     QVERIFY(!root->child(0)->isExpanded());
     QCOMPARE(root->child(0)->child(0)->text(0), QStringLiteral(" A00-A99:傳染病"));
-    QVERIFY(!form.expandGuard());
+    QVERIFY(!window.expandGuard());
 }
 
 void TestTreeBrowserWindow::keepsItsTreesWhenReopened()
 {
-    TreeBrowserWindow form;
-    Activate(form);
-    QTreeWidgetItem *chapter = form.chapterTree()->topLevelItem(0)->child(3);
-    ClickMarker(form.chapterTree(), chapter);
-    ClickText(form.chapterTree(), chapter);
-    const QStringList before = Shown(form.chapterTree());
-    form.close();
-    QVERIFY(form.isHidden());
-    Activate(form);
-    QCOMPARE(Shown(form.chapterTree()), before);
-    QVERIFY(form.chapterTree()->topLevelItem(0)->child(3)->isSelected());
+    TreeBrowserWindow window;
+    Activate(window);
+    QTreeWidgetItem *chapter = window.chapterTree()->topLevelItem(0)->child(3);
+    ClickMarker(window.chapterTree(), chapter);
+    ClickText(window.chapterTree(), chapter);
+    const QStringList before = Shown(window.chapterTree());
+    window.close();
+    QVERIFY(window.isHidden());
+    Activate(window);
+    QCOMPARE(Shown(window.chapterTree()), before);
+    QVERIFY(window.chapterTree()->topLevelItem(0)->child(3)->isSelected());
 }
 
 void TestTreeBrowserWindow::opensTheCodeTreeOfAClickedBlock()
 {
-    TreeBrowserWindow form;
-    Activate(form);
-    QTreeWidgetItem *chapter = form.chapterTree()->topLevelItem(0)->child(0);
-    ClickMarker(form.chapterTree(), chapter);
-    ClickMarker(form.chapterTree(), chapter->child(0));
-    QTreeWidgetItem *block = Find(form.chapterTree(), QStringLiteral("  A00-A09:腸道傳染病"));
+    TreeBrowserWindow window;
+    Activate(window);
+    QTreeWidgetItem *chapter = window.chapterTree()->topLevelItem(0)->child(0);
+    ClickMarker(window.chapterTree(), chapter);
+    ClickMarker(window.chapterTree(), chapter->child(0));
+    QTreeWidgetItem *block = Find(window.chapterTree(), QStringLiteral("  A00-A09:腸道傳染病"));
     QVERIFY(block);
-    QVERIFY(!form.expandGuard());
-    ClickText(form.chapterTree(), block);
+    QVERIFY(!window.expandGuard());
+    ClickText(window.chapterTree(), block);
 
-    QCOMPARE(form.codeField()->text(), QStringLiteral("A00-A09"));
-    QVERIFY(CodeView(form));
-    QCOMPARE(Shown(form.codeTree()), QStringList({
+    QCOMPARE(window.codeField()->text(), QStringLiteral("A00-A09"));
+    QVERIFY(CodeView(window));
+    QCOMPARE(Shown(window.codeTree()), QStringList({
         "+ A00-A09:腸道傳染病",
         ".A00 霍亂", "..A000 霍亂甲", "..A001 霍亂乙",
         ".A01 傷寒", "..A010 傷寒甲", "...A0100 傷寒甲一",
@@ -233,155 +233,155 @@ void TestTreeBrowserWindow::opensTheCodeTreeOfAClickedBlock()
 
 void TestTreeBrowserWindow::markerClicksOnlyExpand()
 {
-    TreeBrowserWindow form;
-    Activate(form);
-    QTreeWidgetItem *chapter = form.chapterTree()->topLevelItem(0)->child(0);
-    ClickMarker(form.chapterTree(), chapter);
+    TreeBrowserWindow window;
+    Activate(window);
+    QTreeWidgetItem *chapter = window.chapterTree()->topLevelItem(0)->child(0);
+    ClickMarker(window.chapterTree(), chapter);
     QVERIFY(chapter->isExpanded());
-    ClickText(form.chapterTree(), chapter);
+    ClickText(window.chapterTree(), chapter);
     QVERIFY(chapter->isSelected());
-    ClickMarker(form.chapterTree(), chapter);
+    ClickMarker(window.chapterTree(), chapter);
     QVERIFY(!chapter->isExpanded());
-    QVERIFY(ChapterView(form));
-    QVERIFY(form.codeField()->text().isEmpty());
+    QVERIFY(ChapterView(window));
+    QVERIFY(window.codeField()->text().isEmpty());
 
     // An expansion from the keyboard sets the guard: the next click on a
     // leaf only clears it.
-    ClickMarker(form.chapterTree(), chapter);
-    ClickMarker(form.chapterTree(), chapter->child(0));
+    ClickMarker(window.chapterTree(), chapter);
+    ClickMarker(window.chapterTree(), chapter->child(0));
     QTreeWidgetItem *block = chapter->child(0)->child(0);
-    form.chapterTree()->setCurrentItem(chapter->child(1));
-    QTest::keyClick(form.chapterTree(), Qt::Key_Right);
+    window.chapterTree()->setCurrentItem(chapter->child(1));
+    QTest::keyClick(window.chapterTree(), Qt::Key_Right);
     QVERIFY(chapter->child(1)->isExpanded());
-    QVERIFY(form.expandGuard());
-    form.chapterTree()->scrollToItem(block); // the expansion scrolled its children into view
-    ClickText(form.chapterTree(), block);
-    QVERIFY(ChapterView(form));
-    QVERIFY(!form.expandGuard());
-    ClickText(form.chapterTree(), block);
-    QVERIFY(CodeView(form));
+    QVERIFY(window.expandGuard());
+    window.chapterTree()->scrollToItem(block); // the expansion scrolled its children into view
+    ClickText(window.chapterTree(), block);
+    QVERIFY(ChapterView(window));
+    QVERIFY(!window.expandGuard());
+    ClickText(window.chapterTree(), block);
+    QVERIFY(CodeView(window));
 }
 
 void TestTreeBrowserWindow::expandsAndCollapsesEverything()
 {
-    TreeBrowserWindow form;
-    Activate(form);
-    Release(form.expandAllButton());
-    QVERIFY(AllExpanded(form.chapterTree(), true).isEmpty());
-    QVERIFY(!form.expandGuard());
-    Release(form.collapseAllButton());
-    QVERIFY(AllExpanded(form.chapterTree(), false).isEmpty());
-    QVERIFY(!form.expandGuard());
+    TreeBrowserWindow window;
+    Activate(window);
+    Release(window.expandAllButton());
+    QVERIFY(AllExpanded(window.chapterTree(), true).isEmpty());
+    QVERIFY(!window.expandGuard());
+    Release(window.collapseAllButton());
+    QVERIFY(AllExpanded(window.chapterTree(), false).isEmpty());
+    QVERIFY(!window.expandGuard());
 
-    form.codeField()->setText(QStringLiteral("a0"));
-    form.showButton()->click();
-    QVERIFY(CodeView(form));
-    QCOMPARE(form.codeTree()->topLevelItemCount(), 3);
-    QVERIFY(form.codeTree()->topLevelItem(0)->isExpanded());
-    QVERIFY(!form.codeTree()->topLevelItem(1)->isExpanded());
-    Release(form.expandAllButton());
-    QVERIFY(AllExpanded(form.codeTree(), true).isEmpty());
-    QVERIFY(AllExpanded(form.chapterTree(), false).isEmpty());
-    Release(form.collapseAllButton());
-    QVERIFY(AllExpanded(form.codeTree(), false).isEmpty());
+    window.codeField()->setText(QStringLiteral("a0"));
+    window.showButton()->click();
+    QVERIFY(CodeView(window));
+    QCOMPARE(window.codeTree()->topLevelItemCount(), 3);
+    QVERIFY(window.codeTree()->topLevelItem(0)->isExpanded());
+    QVERIFY(!window.codeTree()->topLevelItem(1)->isExpanded());
+    Release(window.expandAllButton());
+    QVERIFY(AllExpanded(window.codeTree(), true).isEmpty());
+    QVERIFY(AllExpanded(window.chapterTree(), false).isEmpty());
+    Release(window.collapseAllButton());
+    QVERIFY(AllExpanded(window.codeTree(), false).isEmpty());
     // Collapsed deep down too: opening a node shows only its children.
-    form.codeTree()->topLevelItem(1)->setExpanded(true);
-    QVERIFY(!form.codeTree()->topLevelItem(1)->child(0)->isExpanded());
+    window.codeTree()->topLevelItem(1)->setExpanded(true);
+    QVERIFY(!window.codeTree()->topLevelItem(1)->child(0)->isExpanded());
 }
 
 void TestTreeBrowserWindow::goesBackOrRebuilds()
 {
-    TreeBrowserWindow form;
-    Activate(form);
-    QTreeWidgetItem *chapter = form.chapterTree()->topLevelItem(0)->child(5);
-    ClickMarker(form.chapterTree(), chapter);
-    ClickText(form.chapterTree(), chapter->child(2));
-    const QStringList left = Shown(form.chapterTree());
+    TreeBrowserWindow window;
+    Activate(window);
+    QTreeWidgetItem *chapter = window.chapterTree()->topLevelItem(0)->child(5);
+    ClickMarker(window.chapterTree(), chapter);
+    ClickText(window.chapterTree(), chapter->child(2));
+    const QStringList left = Shown(window.chapterTree());
 
-    form.codeField()->setText(QStringLiteral("A01"));
-    form.showButton()->click();
-    QVERIFY(CodeView(form));
-    Release(form.backButton());
-    QVERIFY(ChapterView(form));
-    QCOMPARE(Shown(form.chapterTree()), left);
-    QVERIFY(form.chapterTree()->topLevelItem(0)->child(5)->child(2)->isSelected());
-    QCOMPARE(form.codeTree()->topLevelItemCount(), 1);
+    window.codeField()->setText(QStringLiteral("A01"));
+    window.showButton()->click();
+    QVERIFY(CodeView(window));
+    Release(window.backButton());
+    QVERIFY(ChapterView(window));
+    QCOMPARE(Shown(window.chapterTree()), left);
+    QVERIFY(window.chapterTree()->topLevelItem(0)->child(5)->child(2)->isSelected());
+    QCOMPARE(window.codeTree()->topLevelItemCount(), 1);
 
-    form.codeField()->setText(QStringLiteral("A01"));
-    form.showButton()->click();
-    Release(form.homeButton());
-    QVERIFY(ChapterView(form));
-    const QStringList rebuilt = Shown(form.chapterTree());
+    window.codeField()->setText(QStringLiteral("A01"));
+    window.showButton()->click();
+    Release(window.homeButton());
+    QVERIFY(ChapterView(window));
+    const QStringList rebuilt = Shown(window.chapterTree());
     QCOMPARE(rebuilt.size(), left.size());
     QCOMPARE(rebuilt.filter(QStringLiteral("+")).size(), 1);
-    QVERIFY(form.chapterTree()->selectedItems().isEmpty());
+    QVERIFY(window.chapterTree()->selectedItems().isEmpty());
 }
 
 void TestTreeBrowserWindow::refusesShortKeys()
 {
-    TreeBrowserWindow form;
-    Activate(form);
+    TreeBrowserWindow window;
+    Activate(window);
     CapturedMessages captured;
-    const QStringList chapterTree = Shown(form.chapterTree());
+    const QStringList chapterTree = Shown(window.chapterTree());
     for (const QString &typed : {QStringLiteral(" a "), QString(), QStringLiteral("-")}) {
-        form.codeField()->setText(typed);
-        QTest::mouseClick(form.showButton(), Qt::LeftButton);
+        window.codeField()->setText(typed);
+        QTest::mouseClick(window.showButton(), Qt::LeftButton);
     }
     QCOMPARE(captured.messages, QStringList(3, QStringLiteral("至少要兩碼才可以查詢")));
-    QVERIFY(ChapterView(form));
-    QCOMPARE(Shown(form.chapterTree()), chapterTree);
-    QCOMPARE(form.codeTree()->topLevelItemCount(), 0);
+    QVERIFY(ChapterView(window));
+    QCOMPARE(Shown(window.chapterTree()), chapterTree);
+    QCOMPARE(window.codeTree()->topLevelItemCount(), 0);
 
-    form.codeField()->setText(QStringLiteral("A01"));
-    form.showButton()->click();
-    form.codeField()->setText(QStringLiteral("A"));
-    form.showButton()->click();
-    QVERIFY(CodeView(form));
-    QCOMPARE(form.codeTree()->topLevelItem(0)->text(0), QStringLiteral("A01 傷寒"));
+    window.codeField()->setText(QStringLiteral("A01"));
+    window.showButton()->click();
+    window.codeField()->setText(QStringLiteral("A"));
+    window.showButton()->click();
+    QVERIFY(CodeView(window));
+    QCOMPARE(window.codeTree()->topLevelItem(0)->text(0), QStringLiteral("A01 傷寒"));
 
     // Enter in the box builds nothing.
-    form.codeField()->setText(QStringLiteral("A00"));
-    QTest::keyClick(form.codeField(), Qt::Key_Return);
-    QCOMPARE(form.codeTree()->topLevelItem(0)->text(0), QStringLiteral("A01 傷寒"));
+    window.codeField()->setText(QStringLiteral("A00"));
+    QTest::keyClick(window.codeField(), Qt::Key_Return);
+    QCOMPARE(window.codeTree()->topLevelItem(0)->text(0), QStringLiteral("A01 傷寒"));
 }
 
 void TestTreeBrowserWindow::handsOffOnlyTheSelectedCodeInFocus()
 {
-    TreeBrowserWindow form;
-    Activate(form);
-    form.codeField()->setText(QStringLiteral("A00-A09"));
-    QTest::mouseClick(form.showButton(), Qt::LeftButton);
-    QVERIFY(!form.HandOffCode());
+    TreeBrowserWindow window;
+    Activate(window);
+    window.codeField()->setText(QStringLiteral("A00-A09"));
+    QTest::mouseClick(window.showButton(), Qt::LeftButton);
+    QVERIFY(!window.HandOffCode());
 
-    QTreeWidgetItem *code = form.codeTree()->topLevelItem(0)->child(0);
-    ClickText(form.codeTree(), code);
-    QVERIFY(form.codeTree()->hasFocus());
-    QCOMPARE(form.HandOffCode(), std::optional<QString>(QStringLiteral("A00")));
-    ClickText(form.codeTree(), form.codeTree()->topLevelItem(0));
-    QCOMPARE(form.HandOffCode(), std::optional<QString>(QStringLiteral("A00-A09:腸道傳染病")));
+    QTreeWidgetItem *code = window.codeTree()->topLevelItem(0)->child(0);
+    ClickText(window.codeTree(), code);
+    QVERIFY(window.codeTree()->hasFocus());
+    QCOMPARE(window.HandOffCode(), std::optional<QString>(QStringLiteral("A00")));
+    ClickText(window.codeTree(), window.codeTree()->topLevelItem(0));
+    QCOMPARE(window.HandOffCode(), std::optional<QString>(QStringLiteral("A00-A09:腸道傳染病")));
 
-    form.codeField()->setFocus();
-    QVERIFY(!form.HandOffCode());
-    form.codeTree()->setFocus();
-    form.codeTree()->clearSelection();
-    QVERIFY(!form.HandOffCode());
+    window.codeField()->setFocus();
+    QVERIFY(!window.HandOffCode());
+    window.codeTree()->setFocus();
+    window.codeTree()->clearSelection();
+    QVERIFY(!window.HandOffCode());
 
     // A query without rows leaves one node of a single space: no code.
-    form.codeField()->setText(QStringLiteral("Q9"));
-    form.showButton()->click();
-    ClickText(form.codeTree(), form.codeTree()->topLevelItem(0));
-    QCOMPARE(form.HandOffCode(), std::optional<QString>(QString()));
-    Release(form.handOffButton());
+    window.codeField()->setText(QStringLiteral("Q9"));
+    window.showButton()->click();
+    ClickText(window.codeTree(), window.codeTree()->topLevelItem(0));
+    QCOMPARE(window.HandOffCode(), std::optional<QString>(QString()));
+    Release(window.handOffButton());
 
     // A leaf clicked in the chapter tree builds the code tree without
     // handing the focus to it.
-    Release(form.backButton());
-    QTreeWidgetItem *chapter = form.chapterTree()->topLevelItem(0)->child(0);
-    ClickMarker(form.chapterTree(), chapter);
-    ClickMarker(form.chapterTree(), chapter->child(0));
-    ClickText(form.chapterTree(), chapter->child(0)->child(0));
-    QVERIFY(CodeView(form));
-    QVERIFY(!form.codeTree()->hasFocus());
+    Release(window.backButton());
+    QTreeWidgetItem *chapter = window.chapterTree()->topLevelItem(0)->child(0);
+    ClickMarker(window.chapterTree(), chapter);
+    ClickMarker(window.chapterTree(), chapter->child(0));
+    ClickText(window.chapterTree(), chapter->child(0)->child(0));
+    QVERIFY(CodeView(window));
+    QVERIFY(!window.codeTree()->hasFocus());
 }
 
 void TestTreeBrowserWindow::takesAnyTypedText_data()
@@ -402,20 +402,20 @@ void TestTreeBrowserWindow::takesAnyTypedText_data()
 void TestTreeBrowserWindow::takesAnyTypedText()
 {
     QFETCH(QString, typed);
-    TreeBrowserWindow form;
-    Activate(form);
+    TreeBrowserWindow window;
+    Activate(window);
     CapturedMessages captured;
-    form.codeField()->setText(typed);
+    window.codeField()->setText(typed);
     try {
-        form.showButton()->click();
+        window.showButton()->click();
     } catch (const icd::Error &error) {
         QFAIL(qPrintable(error.message()));
     }
     QVERIFY(captured.messages.isEmpty());
-    QVERIFY(CodeView(form));
-    QTEST(int(form.codeTree()->topLevelItemCount()), "topNodes");
-    if (form.codeTree()->topLevelItemCount() == 1 && form.codeTree()->topLevelItem(0)->childCount() == 0)
-        QCOMPARE(form.codeTree()->topLevelItem(0)->text(0), QStringLiteral(" "));
+    QVERIFY(CodeView(window));
+    QTEST(int(window.codeTree()->topLevelItemCount()), "topNodes");
+    if (window.codeTree()->topLevelItemCount() == 1 && window.codeTree()->topLevelItem(0)->childCount() == 0)
+        QCOMPARE(window.codeTree()->topLevelItem(0)->text(0), QStringLiteral(" "));
 }
 
 void TestTreeBrowserWindow::selectedNodeIsReadable_data()
@@ -428,81 +428,81 @@ void TestTreeBrowserWindow::selectedNodeIsReadable_data()
 void TestTreeBrowserWindow::selectedNodeIsReadable()
 {
     QFETCH(QString, node);
-    TreeBrowserWindow form;
-    Activate(form);
-    form.codeField()->setText(QStringLiteral("A00"));
-    form.showButton()->click();
-    QTreeWidgetItem *item = Find(form.codeTree(), node);
+    TreeBrowserWindow window;
+    Activate(window);
+    window.codeField()->setText(QStringLiteral("A00"));
+    window.showButton()->click();
+    QTreeWidgetItem *item = Find(window.codeTree(), node);
     QVERIFY(item);
-    const QImage unselected = NodeImage(form.codeTree(), item);
+    const QImage unselected = NodeImage(window.codeTree(), item);
 
-    ClickText(form.codeTree(), item);
-    QVERIFY(form.codeTree()->hasFocus());
-    const QImage focused = NodeImage(form.codeTree(), item);
+    ClickText(window.codeTree(), item);
+    QVERIFY(window.codeTree()->hasFocus());
+    const QImage focused = NodeImage(window.codeTree(), item);
     const auto [ground, ink] = GroundAndInk(focused);
     QVERIFY2(Contrast(ground, ink) >= 4.5, qPrintable(QString::number(Contrast(ground, ink))));
     QVERIFY(ground != TreeBackground); // the selection shows
     QVERIFY(focused != unselected);
 
     // The focus shows too: the same node, selected, without it.
-    form.codeField()->setFocus();
-    const QImage unfocused = NodeImage(form.codeTree(), item);
+    window.codeField()->setFocus();
+    const QImage unfocused = NodeImage(window.codeTree(), item);
     QVERIFY(unfocused != focused);
     QCOMPARE(GroundAndInk(unfocused).first, ground);
 }
 
 void TestTreeBrowserWindow::nonSpecificCodesAreGrey()
 {
-    TreeBrowserWindow form;
-    Activate(form);
-    form.codeField()->setText(QStringLiteral("A0"));
-    form.showButton()->click();
+    TreeBrowserWindow window;
+    Activate(window);
+    window.codeField()->setText(QStringLiteral("A0"));
+    window.showButton()->click();
     const QColor grey = NonSpecificCodeColour(TreeBackground);
     for (const QString &node : {"A00 霍亂", "A01 傷寒", "A010 傷寒甲"}) {
-        QTreeWidgetItem *item = Find(form.codeTree(), node);
-        form.codeTree()->scrollToItem(item);
-        QCOMPARE(GroundAndInk(NodeImage(form.codeTree(), item)).second, grey);
-        QCOMPARE(TipAt(form.codeTree(), item), NonSpecificCodeTip);
+        QTreeWidgetItem *item = Find(window.codeTree(), node);
+        window.codeTree()->scrollToItem(item);
+        QCOMPARE(GroundAndInk(NodeImage(window.codeTree(), item)).second, grey);
+        QCOMPARE(TipAt(window.codeTree(), item), NonSpecificCodeTip);
     }
     for (const QString &node : {"A000 霍亂甲", "A0100 傷寒甲一"}) {
-        QTreeWidgetItem *item = Find(form.codeTree(), node);
-        form.codeTree()->scrollToItem(item);
-        QVERIFY(GroundAndInk(NodeImage(form.codeTree(), item)).second != grey);
-        QCOMPARE(TipAt(form.codeTree(), item), QString());
+        QTreeWidgetItem *item = Find(window.codeTree(), node);
+        window.codeTree()->scrollToItem(item);
+        QVERIFY(GroundAndInk(NodeImage(window.codeTree(), item)).second != grey);
+        QCOMPARE(TipAt(window.codeTree(), item), QString());
     }
     // The chapter tree holds outline lines, never marked.
-    Release(form.backButton());
-    QCOMPARE(TipAt(form.chapterTree(), form.chapterTree()->topLevelItem(0)->child(0)), QString());
+    Release(window.backButton());
+    QCOMPARE(TipAt(window.chapterTree(), window.chapterTree()->topLevelItem(0)->child(0)), QString());
 }
 
 void TestTreeBrowserWindow::handOffWithoutANodeSaysSo()
 {
-    TreeBrowserWindow form;
-    Activate(form);
+    TreeBrowserWindow window;
+    Activate(window);
     QToolTip::hideText();
     QTest::qWaitFor([] { return !QToolTip::isVisible(); });
-    Release(form.handOffButton());
+    Release(window.handOffButton());
     QVERIFY(QToolTip::isVisible());
     QCOMPARE(QToolTip::text(), NoCodeToHandOffMessage);
 
-    form.codeField()->setText(QStringLiteral("A00"));
-    form.showButton()->click();
-    ClickText(form.codeTree(), form.codeTree()->topLevelItem(0));
+    window.codeField()->setText(QStringLiteral("A00"));
+    window.showButton()->click();
+    ClickText(window.codeTree(), window.codeTree()->topLevelItem(0));
     QToolTip::hideText();
     QTest::qWaitFor([] { return !QToolTip::isVisible(); });
-    Release(form.handOffButton()); // a code to hand off: no message
+    Release(window.handOffButton()); // a code to hand off: no message
     QVERIFY(!QToolTip::isVisible());
 }
 
 void TestTreeBrowserWindow::expandingShowsTheChildren()
 {
-    TreeBrowserWindow form;
-    Activate(form);
-    form.codeField()->setText(QStringLiteral("B10-B49"));
-    form.showButton()->click();
-    QCOMPARE(form.codeTree()->topLevelItemCount(), 40);
-    Release(form.collapseAllButton());
-    QTreeWidget *view = form.codeTree();
+    TreeBrowserWindow window;
+    Activate(window);
+    window.codeField()->setText(QStringLiteral("B10-B49"));
+    window.showButton()->click();
+    QCOMPARE(window.codeTree()->topLevelItemCount(), 40);
+    Release(window.collapseAllButton());
+    QTreeWidget *view = window.codeTree();
     const QRect shown = view->viewport()->rect();
     // The last category whose row is wholly in view.
     QTreeWidgetItem *last = nullptr;

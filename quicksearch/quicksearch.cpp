@@ -27,7 +27,9 @@ constexpr int familyLimit = 40;
 constexpr int candidateLimit = 3000;
 
 // Phrases that say nothing of a disease in a Chinese name.
-constexpr QStringView fillerPhrases[] = {u"未明示部位", u"未明示", u"未特定", u"其他"};
+// Sides are not words either: a query's side narrows by the rows' sides.
+constexpr QStringView fillerPhrases[] = {u"未明示部位", u"未明示側", u"未明示", u"未特定", u"其他",
+                                         u"右側",       u"左側",     u"雙側",   u"單側",   u"初期照護"};
 
 // The side a Chinese name gives (右側, 左側, 雙側, 未明示側).
 uint8_t sideOf(QStringView chinese)
@@ -65,6 +67,7 @@ const std::pair<const char *, const char *> wordRewrites[] = {
     {"kidney", "renal"},              {"distal", "lower end"},             {"proximal", "upper end"},
     {"femoral", "femur"},             {"leg", "lower limb"},               {"thigh", "lower limb"},
     {"foot", "lower limb"},           {"arm", "upper limb"},               {"forearm", "upper limb"},
+    {"pulmonary", "lung"},
 };
 constexpr double rewritePenalty = 5;
 
@@ -425,6 +428,19 @@ std::vector<QuickSearch::Token> QuickSearch::tokens(const QString &folded) const
             for (size_t i = 0; i < started.size() && i < 30; ++i)
                 add(started[i].second, 0.75f);
         }
+        if (word.size() >= 7) {
+            // Other forms of the word: the words that share all but its last
+            // few letters (anaphylaxis, anaphylactic; psoriasis, psoriatic).
+            const qsizetype shared = std::max<qsizetype>(6, word.size() - 3);
+            const QByteArray stem = word.left(shared);
+            int found = 0;
+            for (size_t length = size_t(shared); length < m_wordsByLength.size() && found < 20; ++length) {
+                for (const int id : m_wordsByLength[length]) {
+                    if (m_words[size_t(id)].startsWith(stem) && ++found <= 20)
+                        add(id, 0.7f);
+                }
+            }
+        }
         if (token.words.empty() && word.size() >= 7) {
             // Two words written as one (gastroesophageal): two tokens.
             for (qsizetype cut = 3; cut + 3 <= word.size(); ++cut) {
@@ -633,7 +649,8 @@ void QuickSearch::score(const std::vector<Token> &tokens, int side, double offse
             const int units = entry.charCount + entry.wordCount;
             const double precision = units ? double(held) / units : 0;
             const double order = pairs ? std::min(1.0, double(adjacent) / pairs) : 1.0;
-            const bool exact = mask == all && held == units;
+            // A name without the side asked for is not the answer itself.
+            const bool exact = mask == all && held == units && (!side || (m_rows[row].side & side));
             // An older name fits several codes as well as each: a code's
             // own name or a listed term says more.
             const double exactBonus = entry.term && m_terms[entry.owner].icd9 ? 12 : 30;
@@ -661,6 +678,8 @@ void QuickSearch::score(const std::vector<Token> &tokens, int side, double offse
                 value -= 20;
             else if (r.side & UnspecifiedSide)
                 value -= 6;
+        } else if (r.side & (Right | Left | Both)) {
+            value -= 3; // no side asked: the unspecified side first
         }
         Scored &kept = best[row];
         if (value > kept.score)

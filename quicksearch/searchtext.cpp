@@ -224,9 +224,9 @@ int EditDistance(const QByteArray &a, const QByteArray &b, int limit)
 bool IsFillerWord(const QByteArray &word)
 {
     static const QList<QByteArray> fillers = {"of", "the", "a", "an", "and", "or", "in", "on", "to", "for",
-                                              "by", "at", "as", "unspecified", "other", "nos", "site", "not", "specified", "elsewhere", "classified"};
-    return (word.size() <= 4 || word.size() == 5 || word.size() == 9 || word.size() == 10 || word.size() == 11)
-           && fillers.contains(word);
+                                              "by", "at", "as", "unspecified", "other", "nos", "site", "not", "specified", "elsewhere", "classified",
+                                              "left", "right", "bilateral", "unilateral", "initial", "encounter"};
+    return fillers.contains(word);
 }
 
 bool IsFillerCharacter(char32_t c)

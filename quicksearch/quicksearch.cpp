@@ -4,7 +4,6 @@
 #include "quicksearch/searchtext.h"
 
 #include <QRegularExpression>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -90,7 +89,6 @@ struct QuickSearch::Scored {
 
 QuickSearch::QuickSearch(const QList<CodeRow> &input, const QList<EntryTerm> &terms)
 {
-    QElapsedTimer T; T.start();
     QList<qsizetype> order(input.size());
     std::iota(order.begin(), order.end(), 0);
     auto byCode = [&](qsizetype a, qsizetype b) { return input[a].code < input[b].code; };
@@ -118,17 +116,13 @@ QuickSearch::QuickSearch(const QList<CodeRow> &input, const QList<EntryTerm> &te
         row.side = sideOf(source.chineseName);
         m_rows.push_back(row);
     }
-    qWarning("rows %lld", (long long)T.restart());
     m_entries.reserve(m_rows.size() * 2 + size_t(terms.size()));
     for (uint32_t row = 0; row < m_rows.size(); ++row) {
         addEntry(FoldText(chineseName(row)), row, false);
         addEntry(FoldText(englishName(row)), row, false);
     }
-    qWarning("titles %lld", (long long)T.restart());
     buildTermRows(terms);
-    qWarning("terms %lld", (long long)T.restart());
     buildPostings();
-    qWarning("postings %lld", (long long)T.restart());
 }
 
 std::pair<uint32_t, uint32_t> QuickSearch::rowsStartingWith(const QString &prefix, int most) const
@@ -497,8 +491,26 @@ void QuickSearch::score(const std::vector<Token> &tokens, int side, double offse
     float total = 0;
     for (const Token &token : tokens)
         total += token.weight;
-    std::vector<uint64_t> entryMask(m_entries.size(), 0);
+    // Scratch of this thread, all zero between searches: only what a search
+    // touched is cleared after it.
+    thread_local std::vector<uint64_t> entryMask;
+    thread_local std::vector<uint64_t> rowMask;
+    if (entryMask.size() < m_entries.size())
+        entryMask.resize(m_entries.size(), 0);
+    if (rowMask.size() < m_rows.size())
+        rowMask.resize(m_rows.size(), 0);
     std::vector<uint32_t> touched;
+    std::vector<uint32_t> rows;
+    struct Clear {
+        std::vector<uint32_t> &entries, &rows;
+        ~Clear()
+        {
+            for (const uint32_t e : entries)
+                entryMask[e] = 0;
+            for (const uint32_t r : rows)
+                rowMask[r] = 0;
+        }
+    } clear{touched, rows};
     auto mark = [&](const uint32_t *begin, const uint32_t *end, uint64_t bit) {
         for (const uint32_t *e = begin; e != end; ++e) {
             if (!entryMask[*e])
@@ -517,8 +529,6 @@ void QuickSearch::score(const std::vector<Token> &tokens, int side, double offse
                 mark(&m_wordPostings[0] + m_wordStart[id], &m_wordPostings[0] + m_wordStart[id + 1], bit);
         }
     }
-    std::vector<uint64_t> rowMask(m_rows.size(), 0);
-    std::vector<uint32_t> rows;
     const uint32_t firstTermEntry = uint32_t(m_rows.size() * 2);
     for (const uint32_t e : touched) {
         auto join = [&](uint32_t row) {

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QSet>
-#include <QElapsedTimer>
 #include <sqlite3.h>
 
 namespace quick {
@@ -63,23 +62,28 @@ private:
 
 } // namespace
 
-LoadedQuickSearch LoadQuickSearch(const QString &address, const QString &clinicFile)
+QuickSearchData ReadQuickSearchData(const QString &address)
 {
-    QElapsedTimer T; T.start();
+    QuickSearchData data;
     ReadOnlyDatabase db(address);
-    QList<CodeRow> rows;
+    QList<CodeRow> &rows = data.rows;
     db.forEachRow("SELECT ICD10_NO, ICD10_CNAME, ICD10_ENAME, ICD10_FLAG FROM ICD10", [&](sqlite3_stmt *row) {
         const auto *flag = reinterpret_cast<const char *>(sqlite3_column_text(row, 3));
         rows.append({columnText(row, 0).remove(u'.').toUpper(), columnText(row, 1), columnText(row, 2),
                      flag && (flag[0] == 'Y' || flag[0] == 'y')});
     });
-    QList<EntryTerm> terms;
+    QList<EntryTerm> &terms = data.terms;
     if (db.hasTable("TERMS")) {
         db.forEachRow("SELECT TERM, ICD10_NO, SOURCE FROM TERMS", [&](sqlite3_stmt *row) {
             terms.append({columnText(row, 0), columnText(row, 1).remove(u'.').toUpper(), columnText(row, 2)});
         });
     }
-    qWarning("read %lld", (long long)T.restart());
+    return data;
+}
+
+LoadedQuickSearch LoadQuickSearch(const QString &address, const QString &clinicFile)
+{
+    auto [rows, terms] = ReadQuickSearchData(address);
     LoadedQuickSearch loaded;
     if (!clinicFile.isEmpty() && QFile::exists(clinicFile)) {
         QSet<QString> codes;

@@ -14,6 +14,15 @@ struct LoadedQuickSearch {
     QStringList problems;
 };
 
+// The rows and terms of a code database as the quick search takes them:
+// its ICD10 rows and its TERMS, when it has them. Throws icd::Error when
+// the database cannot be read.
+struct QuickSearchData {
+    QList<CodeRow> rows;
+    QList<EntryTerm> terms;
+};
+QuickSearchData ReadQuickSearchData(const QString &address);
+
 // Builds the quick search from the code database at address (a file, or an
 // SQLite URI such as the program's read-only address) — its ICD10 rows and
 // its TERMS, when it has them — and from the clinic's term file at

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -74,6 +75,28 @@ double percentile(std::vector<double> values, double p)
     return values[std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5))];
 }
 
+// Processor time of this thread and wall-clock time since the last lap, ms.
+class Clock {
+public:
+    Clock() { lap(); }
+    std::pair<double, double> lap()
+    {
+        timespec cpu;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+        const double cpuNow = double(cpu.tv_sec) * 1e3 + double(cpu.tv_nsec) / 1e6;
+        const auto wallNow = std::chrono::steady_clock::now();
+        const std::pair<double, double> elapsed{cpuNow - m_cpu,
+                                                std::chrono::duration<double, std::milli>(wallNow - m_wall).count()};
+        m_cpu = cpuNow;
+        m_wall = wallNow;
+        return elapsed;
+    }
+
+private:
+    double m_cpu = 0;
+    std::chrono::steady_clock::time_point m_wall;
+};
+
 double residentMegabytes()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -111,29 +134,42 @@ int main(int argc, char **argv)
             queries.push_back({columns[0], columns[1].split(u',', Qt::SkipEmptyParts), columns.value(2)});
     }
 
-    // Built once untimed first, so the time is the index's, not the disk's.
-    quick::LoadQuickSearch(database, QString());
+    // The index with and without the terms, from rows read once: what the
+    // terms add. Times are the processor's, the wall clock's in brackets.
     const double before = residentMegabytes();
-    const auto start = std::chrono::steady_clock::now();
-    const quick::LoadedQuickSearch loaded = quick::LoadQuickSearch(database, QString());
-    const std::chrono::duration<double, std::milli> build = std::chrono::steady_clock::now() - start;
-    std::printf("Quick-search index: %d rows, %d terms, built in %.0f ms (database read included), %.1f MB held, "
-                "resident memory %.1f -> %.1f MB\n\n",
-                loaded.search->rowCount(), loaded.search->termCount(), build.count(),
-                double(loaded.search->memoryUse()) / (1024.0 * 1024.0), before, residentMegabytes());
+    Clock clock;
+    const quick::QuickSearchData data = quick::ReadQuickSearchData(database);
+    const auto [readCpu, readWall] = clock.lap();
+    const quick::QuickSearch bare(data.rows, {});
+    const auto [bareCpu, bareWall] = clock.lap();
+    const quick::QuickSearch search(data.rows, data.terms);
+    const auto [fullCpu, fullWall] = clock.lap();
+    const double megabyte = 1024.0 * 1024.0;
+    std::printf("Quick-search index: %d rows, %d terms\n"
+                "  read from the database  %6.0f ms (%.0f)\n"
+                "  names only              %6.0f ms (%.0f), %.1f MB held\n"
+                "  names and terms         %6.0f ms (%.0f), %.1f MB held\n"
+                "  the terms add           %6.0f ms, %.1f MB\n"
+                "  resident memory %.1f -> %.1f MB\n\n",
+                search.rowCount(), search.termCount(), readCpu, readWall, bareCpu, bareWall,
+                double(bare.memoryUse()) / megabyte, fullCpu, fullWall, double(search.memoryUse()) / megabyte,
+                fullCpu - bareCpu, double(search.memoryUse() - bare.memoryUse()) / megabyte, before,
+                residentMegabytes());
 
     Tally overall;
     std::map<QString, Tally> byTag;
-    std::map<QString, std::vector<double>> times;
+    std::map<QString, std::vector<double>> times;     // processor time, ms
+    std::map<QString, std::vector<double>> wallTimes; // wall-clock time, ms
     std::vector<double> every;
     for (const Query &query : queries) {
         QList<quick::QuickHit> hits;
         for (int run = 0; run < 5; ++run) {
-            const auto t0 = std::chrono::steady_clock::now();
-            hits = loaded.search->find(query.text, 20);
-            const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - t0;
-            times[kindOf(query.text)].push_back(elapsed.count());
-            every.push_back(elapsed.count());
+            Clock clock;
+            hits = search.find(query.text, 20);
+            const auto [cpu, wall] = clock.lap();
+            times[kindOf(query.text)].push_back(cpu);
+            wallTimes[kindOf(query.text)].push_back(wall);
+            every.push_back(cpu);
         }
         int rank = 0;
         for (qsizetype i = 0; i < hits.size() && !rank; ++i) {
@@ -161,16 +197,21 @@ int main(int argc, char **argv)
                               QStringLiteral("L40.0-L40.4"), QStringLiteral("S72.001A")};
     for (const QString &text : stress) {
         for (int run = 0; run < 5; ++run) {
-            const auto t0 = std::chrono::steady_clock::now();
-            loaded.search->find(text, 20);
-            const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - t0;
-            times[QStringLiteral("odd input")].push_back(elapsed.count());
+            Clock clock;
+            search.find(text, 20);
+            const auto [cpu, wall] = clock.lap();
+            times[QStringLiteral("odd input")].push_back(cpu);
+            wallTimes[QStringLiteral("odd input")].push_back(wall);
         }
     }
-    std::printf("\n%-12s %7s %9s %9s %9s\n", "kind", "runs", "p50 ms", "p95 ms", "max ms");
-    for (const auto &[kind, values] : times)
-        std::printf("%-12s %7zu %9.2f %9.2f %9.2f\n", qPrintable(kind), values.size(), percentile(values, 0.5),
-                    percentile(values, 0.95), *std::max_element(values.begin(), values.end()));
+    std::printf("\nTime of one search, ms: processor time (wall clock)\n%-12s %7s %15s %15s %9s\n", "kind", "runs",
+                "p50", "p95", "max");
+    for (const auto &[kind, values] : times) {
+        const auto &wall = wallTimes[kind];
+        std::printf("%-12s %7zu %7.2f (%5.2f) %7.2f (%5.2f) %9.2f\n", qPrintable(kind), values.size(),
+                    percentile(values, 0.5), percentile(wall, 0.5), percentile(values, 0.95), percentile(wall, 0.95),
+                    *std::max_element(values.begin(), values.end()));
+    }
     std::printf("%-12s %7zu %9.2f %9.2f\n", "all queries", every.size(), percentile(every, 0.5), percentile(every, 0.95));
     return 0;
 }

@@ -674,11 +674,12 @@ void QuickSearch::score(const std::vector<Token> &tokens, int side, double offse
         }
         rowCoverage = std::max(rowCoverage, fitCoverage(titleFit, nullptr));
         const Row &r = m_rows[row];
-        double value = 100.0 * rowCoverage + bestEntry + (r.billable ? 3 : 0) - offset;
+        // A code that can be billed before its category when words fit both.
+        double value = 100.0 * rowCoverage + bestEntry + (r.billable ? 3 : -5) - offset;
         // Pregnancy, newborn and encounter codes only when the words ask
         // for them; an injury's first encounter before later ones.
         if (r.code[0] == 'O' || r.code[0] == 'P' || r.code[0] == 'Z')
-            value -= 4;
+            value -= 8;
         if (r.codeLength == 7 && r.code[6] == 'A')
             value += 2;
         if (side) {

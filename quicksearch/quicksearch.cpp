@@ -427,10 +427,10 @@ std::vector<QuickSearch::Token> QuickSearch::tokens(const QString &folded) const
             // few letters (anaphylaxis, anaphylactic; psoriasis, psoriatic).
             const qsizetype shared = std::max<qsizetype>(6, word.size() - 3);
             const QByteArray stem = word.left(shared);
-            int found = 0;
-            for (size_t length = size_t(shared); length < m_wordsByLength.size() && found < 20; ++length) {
+            int forms = 0;
+            for (size_t length = size_t(shared); length < m_wordsByLength.size() && forms < 20; ++length) {
                 for (const int id : m_wordsByLength[length]) {
-                    if (m_words[size_t(id)].startsWith(stem) && ++found <= 20)
+                    if (m_words[size_t(id)].startsWith(stem) && ++forms <= 20)
                         add(id, 0.7f);
                 }
             }
@@ -523,10 +523,11 @@ void QuickSearch::score(const std::vector<Token> &tokens, int side, double offse
         if (tokens[t].chinese) {
             const int32_t slot = m_charSlot[tokens[t].character];
             if (slot >= 0)
-                mark(&m_charPostings[m_charStart[size_t(slot)]], &m_charPostings[0] + m_charStart[size_t(slot) + 1], bit);
+                mark(m_charPostings.data() + m_charStart[size_t(slot)],
+                     m_charPostings.data() + m_charStart[size_t(slot) + 1], bit);
         } else {
             for (const auto &[id, fit] : tokens[t].words)
-                mark(&m_wordPostings[0] + m_wordStart[id], &m_wordPostings[0] + m_wordStart[id + 1], bit);
+                mark(m_wordPostings.data() + m_wordStart[id], m_wordPostings.data() + m_wordStart[id + 1], bit);
         }
     }
     const uint32_t firstTermEntry = uint32_t(m_rows.size() * 2);

@@ -9,8 +9,9 @@
 #include "core/textfold.h"
 #include "db/codedatabase.h"
 #include "db/rowreader.h"
-#include "search/searchstatement.h"
-#include "tests/search/differentialsearch.h"
+#include "search/searchcompose.h"
+#include "tests/support/searchsql.h"
+#include "tests/support/enginereference.h"
 #include "tools/databasewriter.h"
 
 #include <QCoreApplication>
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     openSampleDatabase();
     const SearchCriteria criteria = criteriaOf(data, size);
     try {
-        const SearchStatement statement = ComposeSearch(criteria);
+        const SearchStatement statement = ComposeStatement(criteria);
         if (statement.isEmpty())
             return 0;
         // The index must give the engine's rows, in the engine's order.

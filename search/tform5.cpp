@@ -8,12 +8,13 @@
 #include "gui/titles.h"
 #include "gui/windowstyle.h"
 #include "search/resultrowactions.h"
-#include "search/codeindex.h"
+#include "db/codedatabase.h"
+#include "search/codeindexservice.h"
 #include "search/resultstatus.h"
 #include "search/rowindicator.h"
 #include "search/searchfollower.h"
 #include "search/searchresultmodel.h"
-#include "search/searchstatement.h"
+#include "search/searchcompose.h"
 #include "search/searchwindowaids.h"
 #include "search/tform5layout.h"
 
@@ -51,8 +52,9 @@ RadioGroup *radioGroup(QWidget *parent, const QString &caption, const QStringLis
 
 } // namespace
 
-TForm5::TForm5(QWidget *parent)
+TForm5::TForm5(CodeIndexService &codeIndex, QWidget *parent)
     : ModuleWindow(Module::CodeSearch, CodeSearchTitle, L::ClientSize, parent)
+    , m_codeIndex(codeIndex)
 {
     setFont(MingFont(L::WindowFontHeight));
     SetTextColour(this, Navy);
@@ -74,7 +76,7 @@ TForm5::TForm5(QWidget *parent)
                        {RadioGroup1, RadioGroup2, RadioGroup7, RadioGroup4, RadioGroup5, RadioGroup6, RadioGroup3},
                        ADOQuery1, [this] { Button1Click(); }, this);
     new ResultStatus(this, CodeSearchTitle, DBGrid1, ADOQuery1, [this] { return criteria(); });
-    PrepareCodeIndex();
+    m_codeIndex.prepare(CodeDatabaseAddress(), CodeDatabaseGeneration());
 }
 
 void TForm5::buildCriteria()
@@ -232,10 +234,10 @@ SearchCriteria TForm5::criteria() const
 void TForm5::Button1Click()
 {
     ADOQuery1->close();
-    const SearchStatement statement = ComposeSearch(criteria());
-    if (statement.isEmpty())
+    const ComposedSearch search = ComposeSearch(criteria());
+    if (search.isEmpty())
         return;
-    ADOQuery1->open(statement);
+    ADOQuery1->open(m_codeIndex.index(CodeDatabaseAddress(), CodeDatabaseGeneration()), search);
     if (ADOQuery1->rowCount() > 0)
         DBGrid1->setCurrentIndex(ADOQuery1->index(0, 0));
 }

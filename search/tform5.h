@@ -3,6 +3,7 @@
 #include "gui/modulewindow.h"
 #include "search/searchcriteria.h"
 
+class CodeIndexService;
 class ImageButton;
 class QFrame;
 class QLabel;
@@ -17,7 +18,8 @@ class SearchResultModel;
 class TForm5 final : public ModuleWindow {
     Q_OBJECT
 public:
-    explicit TForm5(QWidget *parent = nullptr);
+    // The index service answers its searches; it outlives the window.
+    explicit TForm5(CodeIndexService &codeIndex, QWidget *parent = nullptr);
 
     // Runs one search with the criteria as they stand.
     void Button1Click();
@@ -67,4 +69,5 @@ private:
     void setKeyboardOrder();
 
     RowIndicator *m_indicator = nullptr;
+    CodeIndexService &m_codeIndex;
 };

@@ -3,6 +3,7 @@
 #include "db/codedatabase.h"
 #include "search/resultcelldelegate.h"
 #include "search/searchresultmodel.h"
+#include "search/codeindexservice.h"
 #include "search/tform5.h"
 #include "tests/search/searchfixture.h"
 #include "tests/support/testsupport.h"
@@ -108,6 +109,7 @@ private:
     void openWindow(const QString &database);
     void search(const QString &code);
 
+    CodeIndexService m_codeIndex;
     std::unique_ptr<TForm5> m_form;
 };
 
@@ -126,7 +128,7 @@ void TestResultGrid::openWindow(const QString &database)
 {
     m_form.reset();
     QCOMPARE(DatabaseOpenError(database), QString());
-    m_form = std::make_unique<TForm5>();
+    m_form = std::make_unique<TForm5>(m_codeIndex);
     m_form->show();
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));

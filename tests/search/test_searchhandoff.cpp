@@ -1,6 +1,7 @@
 #include "gui/codehandoff.h"
 #include "gui/imagebutton.h"
 #include "search/searchresultmodel.h"
+#include "search/codeindexservice.h"
 #include "search/tform5.h"
 #include "tests/support/x11windows.h"
 #include "tests/search/searchfixture.h"
@@ -54,7 +55,8 @@ void TestSearchHandOff::initTestCase()
 
 void TestSearchHandOff::pictureHiddenWithoutTheWindowAtStart()
 {
-    TForm5 form;
+    CodeIndexService codeIndex;
+    TForm5 form(codeIndex);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(!form.Image18->isVisible());
@@ -81,7 +83,8 @@ void TestSearchHandOff::handsOffTheCurrentRow()
 {
     const RunningProcess stub = StartConsultationStub(ConsultationCaption);
     QVERIFY(stub);
-    TForm5 form;
+    CodeIndexService codeIndex;
+    TForm5 form(codeIndex);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(form.Image18->isVisible());
@@ -106,7 +109,8 @@ void TestSearchHandOff::handsOffFromTheGrid()
 {
     const RunningProcess stub = StartConsultationStub(ConsultationCaption);
     QVERIFY(stub);
-    TForm5 form;
+    CodeIndexService codeIndex;
+    TForm5 form(codeIndex);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.Edit2->setText("A00");

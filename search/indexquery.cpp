@@ -47,43 +47,6 @@ std::vector<PreparedTest> PrepareClause(const SearchClause &clause)
     return prepared;
 }
 
-namespace {
-
-// Whether a test holds for a text (null: the engine's NULL, for which no
-// comparison holds) at a row.
-bool holds(const PreparedTest &prepared, QByteArrayView text, bool null, bool malformed, qsizetype row)
-{
-    using Kind = SearchTest::Kind;
-    const SearchTest &test = *prepared.test;
-    if (null || test.kind == Kind::Never)
-        return false;
-    switch (test.kind) {
-    case Kind::Like:
-    case Kind::NotLike: {
-        const bool match = malformed ? prepared.like->matchesAsEngine(text) : prepared.like->matches(text);
-        return match == (test.kind == Kind::Like);
-    }
-    case Kind::AtLeast: return CompareNoCase(text, test.value) >= 0;
-    case Kind::AtMost: return CompareNoCase(text, test.value) <= 0;
-    case Kind::Equals: return CompareNoCase(text, test.value) == 0;
-    case Kind::InMapped: return HasRowBit(*test.mapped, row);
-    case Kind::Never: return false;
-    }
-    return false;
-}
-
-} // namespace
-
-bool ClauseHolds(const IndexTexts &texts, const std::vector<PreparedTest> &clause, qsizetype row)
-{
-    const bool malformed = texts.isMalformed(row);
-    for (const PreparedTest &test : clause) {
-        if (!holds(test, texts.cell(row, test.column), texts.isNull(row, test.column), malformed, row))
-            return false;
-    }
-    return true;
-}
-
 std::pair<qsizetype, qsizetype> CodeIndex::codeRange(QByteArrayView code, bool prefix) const
 {
     const IndexTexts &table = *m_table;

@@ -1,8 +1,8 @@
-// The search statement composer: criteria from the input (five text fields
-// on their own lines, then one byte per radio group), composed and run on
-// the sample database. A sound database answers every composed statement,
-// and the code index answers it exactly as the engine does: anything else is
-// a fault of the composer or of the index.
+// The search composer: criteria from the input (five text fields on their
+// own lines, then one byte per radio group), composed and run on the sample
+// database. The engine answers every composed search written as SQL, and
+// the code index answers it exactly as the engine does: anything else is a
+// fault of the composer or of the index.
 
 #include "fuzz/fuzzsupport.h"
 #include "core/error.h"

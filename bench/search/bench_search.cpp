@@ -1,7 +1,8 @@
-// The code search end to end on the full database: composing the statement
-// (with the ICD-9 lookups), finding its rows in the code index and filling
-// the result model, for the first screen of rows and for every row, side by
-// side with the same statements run on the engine (the lookups too). The
+// The code search end to end on the full database: composing the criteria,
+// looking up the ICD-9 ones and finding the rows in the code index, and
+// filling the result model, for the first screen of rows and for every row,
+// side by side with the same conditions written as SQL and run on the
+// engine (the lookups too). The
 // engine side reads each value's text as the engine holds it, the first
 // 256 rows or all of them; the program side finds every row and, as the
 // grid does, makes strings of the cells of one screen: the first, or the

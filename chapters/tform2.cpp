@@ -1,5 +1,8 @@
 #include "chapters/tform2.h"
 
+#include "core/codeflag.h"
+#include "gui/guarded.h"
+
 #include "gui/artwork.h"
 #include "gui/codehandoff.h"
 #include "gui/imagebutton.h"
@@ -29,8 +32,9 @@ QPoint tilePosition(int n)
 
 } // namespace
 
-TForm2::TForm2(QWidget *parent)
-    : ModuleWindow(Module::ChapterBrowser, ChapterBrowserTitle, Layout::ClientSize, parent)
+TForm2::TForm2(const CodeDatabase &database, const MessageSink &messages, QWidget *parent)
+    : ModuleWindow(Module::ChapterBrowser, ChapterBrowserTitle, Layout::ClientSize, messages, parent)
+    , m_database(database)
 {
     Image3 = BarPicture(BarStyle::MostSpecific, Layout::BarSize);
     Image4 = ChapterTilePicture(Layout::TileSize);
@@ -64,13 +68,15 @@ TForm2::TForm2(QWidget *parent)
         m_sendPictures[size_t(k - 1)]->setToolTip(PictureTip::HandOff);
     }
     // The keys of the back and home pictures.
-    connect(new QShortcut(Qt::Key_Backspace, this), &QShortcut::activated, this, &TForm2::Image2Click);
-    connect(new QShortcut(Qt::Key_Home, this), &QShortcut::activated, this, &TForm2::Image1Click);
+    connect(new QShortcut(Qt::Key_Backspace, this), &QShortcut::activated, this,
+            GuardedSlot(messages, this, &TForm2::Image2Click));
+    connect(new QShortcut(Qt::Key_Home, this), &QShortcut::activated, this,
+            GuardedSlot(messages, this, &TForm2::Image1Click));
 
     FormCreate();
 
     for (ImageButton *picture : findChildren<ImageButton *>())
-        connect(picture, &ImageButton::released, this, &TForm2::Image1MouseUp);
+        connect(picture, &ImageButton::released, this, GuardedSlot(messages, this, &TForm2::Image1MouseUp));
 }
 
 TForm2::~TForm2() = default;
@@ -97,7 +103,7 @@ void TForm2::FormCreate()
         bar.picture->setCursor(Qt::PointingHandCursor);
         bar.picture->setToolTip(PictureTip::BackToLevel);
     }
-    m_codeEntries = std::make_unique<CodeEntries>(m_listContent, m_outline, Image6, Image3);
+    m_codeEntries = std::make_unique<CodeEntries>(m_listContent, m_database, messages(), m_outline, Image6, Image3);
 
     const QList<OutlineNode> chapters = ChapterList(m_outline);
     for (int n = 1; n <= TileCount && n <= chapters.size(); ++n) {
@@ -167,7 +173,7 @@ void TForm2::Image5Click(int k)
 void TForm2::Image6Click(int n)
 {
     const CodeEntries::Entry &entry = m_codeEntries->entry(n);
-    if (entry.flag == QLatin1String("Y")) {
+    if (icd::IsMostSpecificFlag(entry.flag)) {
         m_selected.Add(entry.code, entry.bar);
         showSlots();
         return;
@@ -243,7 +249,7 @@ CodeEntries::Listing TForm2::listChildren(const QString &code)
 void TForm2::drawPathBar(PathBar &bar, const QPixmap &background)
 {
     bar.bar = background.copy();
-    DrawCodeBar(bar.bar, bar.code, bar.title, QStringLiteral("N"));
+    DrawCodeBar(messages(), bar.bar, bar.code, bar.title, QStringLiteral("N"));
     bar.picture->setPicture(bar.bar);
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 
+class CodeDatabase;
 class ImageButton;
 class QFrame;
 class QScrollArea;
@@ -20,7 +21,7 @@ class QScrollArea;
 class TForm2 final : public ModuleWindow {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget *parent = nullptr);
+    TForm2(const CodeDatabase &database, const MessageSink &messages, QWidget *parent = nullptr);
     ~TForm2() override;
 
     static constexpr int TileCount = 22;
@@ -85,6 +86,7 @@ private:
     QPixmap Image6; // code with subdivisions, outline block, free slot
     QPixmap Image7; // chapter bar
 
+    const CodeDatabase &m_database;
     QStringList m_outline;
     QWidget *m_listContent = nullptr;
     std::array<ChapterTile, TileCount> ChapterTiles;

@@ -40,7 +40,7 @@ void openSampleDatabase()
     // answers exactly as the engine does.
     writer.execute(icd::FoldUtf8(script.readAll()));
     writer.finish();
-    OpenCodeDatabase(path);
+    TestDatabase().open(path);
     opened = true;
 }
 
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     openSampleDatabase();
     const SearchCriteria criteria = criteriaOf(data, size);
     try {
-        const SearchStatement statement = ComposeSearch(criteria);
+        const SearchStatement statement = ComposeSearch(TestDatabase(), criteria);
         if (statement.isEmpty())
             return 0;
         // The index must give the engine's rows, in the engine's order.

@@ -3,26 +3,22 @@
 #include "gui/imagebutton.h"
 #include "mainmenu/mainmenuartwork.h"
 #include "mainmenu/tform1layout.h"
-#include "gui/messagebox.h"
+#include "gui/guarded.h"
 #include "gui/modulewindow.h"
 #include "gui/picturebox.h"
 #include "gui/titles.h"
-#include "core/error.h"
 #include "gui/picturetips.h"
-#include "db/codedatabase.h"
 
-#include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 
 namespace L = Form1Layout;
 
-TForm1::TForm1(const QString &programDir, ModuleSource &modules, QWidget *parent)
+TForm1::TForm1(const QString &edition, ModuleSource &modules, const MessageSink &messages, QWidget *parent)
     : QWidget(parent)
     , m_modules(modules)
-    , m_databasePath(programDir + QStringLiteral("/icd9.mdb"))
+    , m_messages(messages)
 {
-    setWindowTitle(ProgramTitle);
+    setWindowTitle(edition.isEmpty() ? ProgramTitle : ProgramTitle + QStringLiteral(" ") + edition);
     SetFixedDialogFrame(this, L::ClientSize);
 
     Image1 = new PictureBox(this);
@@ -46,36 +42,13 @@ TForm1::TForm1(const QString &programDir, ModuleSource &modules, QWidget *parent
     Image6->setToolTip(PictureTip::Exit);
 
     for (ImageButton *picture : {Image2, Image3, Image4, Image5, Image6})
-        connect(picture, &ImageButton::released, this, &TForm1::Image2MouseUp);
-
-    FormCreate();
-}
-
-void TForm1::FormCreate()
-{
-    const QString shownPath = QDir::toNativeSeparators(m_databasePath);
-    // A folder of that name exists too; it is for the opening to report.
-    if (!QFileInfo::exists(m_databasePath)) {
-        ShowMessage(QStringLiteral("找不到檔案:") + shownPath);
-        m_terminationRequested = true;
-        return;
-    }
-    try {
-        OpenCodeDatabase(m_databasePath);
-    } catch (const icd::Error &error) {
-        ShowMessage(QStringLiteral("無法開啟資料庫:") + error.message());
-        m_terminationRequested = true;
-        return;
-    }
-    const QString edition = CodeDatabaseEdition();
-    if (!edition.isEmpty())
-        setWindowTitle(ProgramTitle + QStringLiteral(" ") + edition);
+        connect(picture, &ImageButton::released, this, GuardedSlot(messages, this, &TForm1::Image2MouseUp));
 }
 
 bool TForm1::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
-        FormActivate();
+        Guarded(m_messages, [this] { FormActivate(); });
     return QWidget::event(event);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/messagebox.h"
 #include "gui/module.h"
 
 #include <QString>
@@ -21,15 +22,11 @@ protected:
 };
 
 // The main window: a picture menu of the four modules and an exit picture.
-// Its creation opens the code database; a failure there is shown once and
-// the program ends without any module window appearing.
+// Its caption names the database's edition when there is one.
 class TForm1 final : public QWidget {
     Q_OBJECT
 public:
-    TForm1(const QString &programDir, ModuleSource &modules, QWidget *parent = nullptr);
-
-    const QString &DatabasePath() const { return m_databasePath; }
-    bool terminationRequested() const { return m_terminationRequested; }
+    TForm1(const QString &edition, ModuleSource &modules, const MessageSink &messages, QWidget *parent = nullptr);
 
     ImageButton *Image2 = nullptr;
     ImageButton *Image3 = nullptr;
@@ -42,13 +39,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void FormCreate();
     void FormActivate();
     void Image2MouseUp(ImageButton *picture);
 
     ModuleSource &m_modules;
-    QString m_databasePath;
-    bool m_terminationRequested = false;
+    const MessageSink &m_messages;
     bool m_placed = false;
     PictureBox *Image1 = nullptr;
 };

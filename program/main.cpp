@@ -1,11 +1,12 @@
-#include "gui/application.h"
 #include "gui/language.h"
 #include "program/program.h"
 #include "program/modulewindows.h"
 
+#include <QApplication>
+
 int main(int argc, char **argv)
 {
-    Application application(argc, argv);
+    QApplication application(argc, argv);
     SetUpFontsAndLanguage(application);
     return RunProgram(CreateModuleWindow);
 }

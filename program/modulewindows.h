@@ -2,10 +2,11 @@
 
 #include "gui/module.h"
 
-#include <QString>
 #include <QWidget>
 #include <memory>
 
-// A module window, hidden, reading its files (the question bank) from
-// programDir; null for Module::None.
-std::unique_ptr<QWidget> CreateModuleWindow(Module module, const QString &programDir);
+struct ProgramContext;
+
+// A module window, hidden, on the program's database, messages and files;
+// null for Module::None.
+std::unique_ptr<QWidget> CreateModuleWindow(Module module, ProgramContext &context);

@@ -1,5 +1,7 @@
 #include "quiz/tform4.h"
 
+#include "gui/guarded.h"
+
 
 #include "gui/artwork.h"
 #include "gui/imagebutton.h"
@@ -50,8 +52,9 @@ QString labelText(const QString &text)
 
 } // namespace
 
-TForm4::TForm4(const QString &bankPath, std::optional<std::uint32_t> seed, QWidget *parent)
-    : ModuleWindow(Module::Assessment, AssessmentTitle, L::ClientSize, parent)
+TForm4::TForm4(const QString &bankPath, const MessageSink &messages, std::optional<std::uint32_t> seed,
+               QWidget *parent)
+    : ModuleWindow(Module::Assessment, AssessmentTitle, L::ClientSize, messages, parent)
     , m_quiz(bankPath)
     , m_seed(seed)
 {
@@ -92,8 +95,8 @@ TForm4::TForm4(const QString &bankPath, std::optional<std::uint32_t> seed, QWidg
     Memo1->hide();
 
     for (ImageButton *picture : {Image1, Image2, Image13, ImageA1, ImageA2, ImageA3, ImageA4})
-        connect(picture, &ImageButton::released, this, &TForm4::Image1MouseUp);
-    connect(CheckBox1, &QCheckBox::toggled, this, &TForm4::CheckBox1Click);
+        connect(picture, &ImageButton::released, this, GuardedSlot(messages, this, &TForm4::Image1MouseUp));
+    connect(CheckBox1, &QCheckBox::toggled, this, GuardedSlot(messages, this, &TForm4::CheckBox1Click));
 }
 
 void TForm4::FormActivate()
@@ -124,7 +127,7 @@ bool TForm4::eventFilter(QObject *watched, QEvent *event)
             const bool click = m_label1Pressed && inside;
             m_label1Pressed = false;
             if (click)
-                Label1Click();
+                Guarded(messages(), [this] { Label1Click(); });
             return true;
         }
     }

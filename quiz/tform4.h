@@ -21,8 +21,8 @@ class TForm4 final : public ModuleWindow {
 public:
     // The question bank at bankPath; a fixed seed in place of the clock, for
     // a test that must draw the same questions every time.
-    explicit TForm4(const QString &bankPath, std::optional<std::uint32_t> seed = std::nullopt,
-                    QWidget *parent = nullptr);
+    TForm4(const QString &bankPath, const MessageSink &messages, std::optional<std::uint32_t> seed = std::nullopt,
+           QWidget *parent = nullptr);
 
     const Assessment &assessment() const { return m_quiz; }
 

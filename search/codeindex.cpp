@@ -836,26 +836,26 @@ IndexBuild &currentBuild()
 
 } // namespace
 
-void PrepareCodeIndex()
+void PrepareCodeIndex(const CodeDatabase &database)
 {
     IndexBuild &build = currentBuild();
-    if (build.index.valid() && build.generation == CodeDatabaseGeneration())
+    if (build.index.valid() && build.generation == database.generation())
         return;
-    const QString address = CodeDatabaseAddress();
+    const QString address = database.address();
     if (address.isEmpty()) {
         build = {};
         return;
     }
-    build.generation = CodeDatabaseGeneration();
+    build.generation = database.generation();
     build.index = std::async(std::launch::async, [address] {
                       const ReaderConnection connection(address);
                       return CodeIndex::build(connection.handle());
                   }).share();
 }
 
-std::shared_ptr<const CodeIndex> CurrentCodeIndex()
+std::shared_ptr<const CodeIndex> CurrentCodeIndex(const CodeDatabase &database)
 {
-    PrepareCodeIndex();
+    PrepareCodeIndex(database);
     IndexBuild &build = currentBuild();
     if (!build.index.valid())
         icd::RaiseError(QStringLiteral("資料庫沒有開啟"));

@@ -20,6 +20,8 @@
 struct PreparedTest;
 struct sqlite3;
 
+class CodeDatabase;
+
 class CodeIndex final {
 public:
     // Reads the code tables through a connection of its own (any thread).
@@ -96,9 +98,9 @@ private:
 // The code index of the open database, built on first need and rebuilt
 // when another database opens. A search that comes before it is ready
 // waits for it here. GUI thread only.
-std::shared_ptr<const CodeIndex> CurrentCodeIndex();
+std::shared_ptr<const CodeIndex> CurrentCodeIndex(const CodeDatabase &database);
 
 // Starts building the code index of the open database on a thread of its
 // own, so that it is ready when the first search needs it; returns at
 // once. A failure is left for the search that needs the index to report.
-void PrepareCodeIndex();
+void PrepareCodeIndex(const CodeDatabase &database);

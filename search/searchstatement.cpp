@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "db/codedatabase.h"
 #include "db/enginefailure.h"
+#include "core/codeflag.h"
 #include "core/codetext.h"
 #include "db/rowreader.h"
 #include "core/textfold.h"
@@ -174,14 +175,14 @@ std::optional<SqlCondition> WordsCondition(const QString &field, const QString &
     return group;
 }
 
-SearchStatement ComposeSearch(const SearchCriteria &typed)
+SearchStatement ComposeSearch(const CodeDatabase &database, const SearchCriteria &typed)
 {
     SearchCriteria c = typed;
     for (QString *text : {&c.icd9Code, &c.codePrefix, &c.chineseWords, &c.englishWords, &c.icd9Words})
         *text = icd::FoldText(*text);
 
     SearchStatement statement;
-    statement.index = CurrentCodeIndex();
+    statement.index = CurrentCodeIndex(database);
     Composer compose(statement, *statement.index);
     compose.line(SearchFirstLine);
 
@@ -241,8 +242,8 @@ SearchStatement ComposeSearch(const SearchCriteria &typed)
         compose.nameContains(kind);
 
     if (c.mostSpecific == 1)
-        compose.criterion(QStringLiteral("(ICD10_FLAG=?)"), {QStringLiteral("Y")},
-                          {test(Kind::Equals, SearchColumn::Flag, QStringLiteral("Y"))});
+        compose.criterion(QStringLiteral("(ICD10_FLAG=?)"), {icd::MostSpecificFlag},
+                          {test(Kind::Equals, SearchColumn::Flag, icd::MostSpecificFlag)});
 
     // The name ends with the episode's word and the code with its letter.
     static const std::pair<const char16_t *, const char16_t *> episodes[] = {

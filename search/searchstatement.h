@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class CodeDatabase;
 class CodeIndex;
 
 // A piece of SQL with ? placeholders and the values bound to them, in order,
@@ -78,4 +79,4 @@ std::optional<SqlCondition> WordsCondition(const QString &field, const QString &
 // Typed text is folded into NFC first. The code index of the open database
 // answers the ICD-9 lookups (it is built here when it is not yet ready);
 // raises a icd::Error with the engine's message when it cannot be built.
-SearchStatement ComposeSearch(const SearchCriteria &criteria);
+SearchStatement ComposeSearch(const CodeDatabase &database, const SearchCriteria &criteria);

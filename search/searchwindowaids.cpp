@@ -32,10 +32,10 @@ void setSelectionColours(QTableView *grid)
 QString footerCodeTip(const TForm5 &form)
 {
     QStringList parts;
-    const QString typed = Icd9CodeTip(form.Edit1->text());
+    const QString typed = Icd9CodeTip(form.database(), form.Edit1->text());
     if (!typed.isEmpty())
         parts << typed;
-    const QString mapped = MappedIcd9Tip(form.DBText1->text());
+    const QString mapped = MappedIcd9Tip(form.database(), form.DBText1->text());
     if (!mapped.isEmpty())
         parts << mapped;
     return parts.join(QStringLiteral("\n\n"));
@@ -45,7 +45,7 @@ QString footerCodeTip(const TForm5 &form)
 
 void AddSearchWindowAids(TForm5 &form)
 {
-    auto *cells = new ResultCellDelegate(form.DBGrid1);
+    auto *cells = new ResultCellDelegate(form.database(), form.DBGrid1);
     form.DBGrid1->setItemDelegate(cells);
     QObject::connect(form.ADOQuery1, &QAbstractItemModel::modelReset, cells,
                      [&form, cells] { cells->newResult(WordsSearchedFor(form.criteria())); });
@@ -55,7 +55,7 @@ void AddSearchWindowAids(TForm5 &form)
     QObject::connect(new QShortcut(Qt::Key_Escape, &form), &QShortcut::activated, &form,
                      [&form] { ClearSearchWindow(form); });
 
-    SetComputedToolTip(form.Edit1, [&form] { return Icd9CodeTip(form.Edit1->text()); });
+    SetComputedToolTip(form.Edit1, [&form] { return Icd9CodeTip(form.database(), form.Edit1->text()); });
     SetComputedToolTip(form.DBText1, [&form] { return footerCodeTip(form); });
 
     form.Image1->setToolTip(PictureTip::Search);

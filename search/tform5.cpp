@@ -1,5 +1,7 @@
 #include "search/tform5.h"
 
+#include "gui/guarded.h"
+
 #include "gui/artwork.h"
 #include "gui/codehandoff.h"
 #include "gui/imagebutton.h"
@@ -51,8 +53,9 @@ RadioGroup *radioGroup(QWidget *parent, const QString &caption, const QStringLis
 
 } // namespace
 
-TForm5::TForm5(QWidget *parent)
-    : ModuleWindow(Module::CodeSearch, CodeSearchTitle, L::ClientSize, parent)
+TForm5::TForm5(const CodeDatabase &database, const MessageSink &messages, QWidget *parent)
+    : ModuleWindow(Module::CodeSearch, CodeSearchTitle, L::ClientSize, messages, parent)
+    , m_database(database)
 {
     setFont(MingFont(L::WindowFontHeight));
     SetTextColour(this, Navy);
@@ -72,9 +75,9 @@ TForm5::TForm5(QWidget *parent)
     // now on, so that it is ready when the first search needs it.
     new SearchFollower({Edit2, Edit1, Edit3, Edit5, Edit4},
                        {RadioGroup1, RadioGroup2, RadioGroup7, RadioGroup4, RadioGroup5, RadioGroup6, RadioGroup3},
-                       ADOQuery1, [this] { Button1Click(); }, this);
+                       ADOQuery1, [this] { Guarded(this->messages(), [this] { Button1Click(); }); }, this);
     new ResultStatus(this, CodeSearchTitle, DBGrid1, ADOQuery1, [this] { return criteria(); });
-    PrepareCodeIndex();
+    PrepareCodeIndex(m_database);
 }
 
 void TForm5::buildCriteria()
@@ -157,7 +160,7 @@ void TForm5::buildFooter()
     Image18 = NewGlyphButton(Panel2, L::Image18, Glyph::HandOff, ButtonColor::Red);
 
     for (ImageButton *button : {Image1, Image13, Image18})
-        connect(button, &ImageButton::released, this, &TForm5::Image13MouseUp);
+        connect(button, &ImageButton::released, this, GuardedSlot(messages(), this, &TForm5::Image13MouseUp));
 }
 
 void TForm5::setKeyboardOrder()
@@ -189,7 +192,7 @@ bool TForm5::eventFilter(QObject *watched, QEvent *event)
         // Ctrl+Enter types no carriage return: in the grid it hands off.
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             && !(key->modifiers() & Qt::ControlModifier))
-            FormKeyPress(QChar(13));
+            Guarded(messages(), [this] { FormKeyPress(QChar(13)); });
     }
     return ModuleWindow::eventFilter(watched, event); // the control still gets the key
 }
@@ -232,7 +235,7 @@ SearchCriteria TForm5::criteria() const
 void TForm5::Button1Click()
 {
     ADOQuery1->close();
-    const SearchStatement statement = ComposeSearch(criteria());
+    const SearchStatement statement = ComposeSearch(m_database, criteria());
     if (statement.isEmpty())
         return;
     ADOQuery1->open(statement);

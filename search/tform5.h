@@ -3,6 +3,7 @@
 #include "gui/modulewindow.h"
 #include "search/searchcriteria.h"
 
+class CodeDatabase;
 class ImageButton;
 class QFrame;
 class QLabel;
@@ -17,7 +18,9 @@ class SearchResultModel;
 class TForm5 final : public ModuleWindow {
     Q_OBJECT
 public:
-    explicit TForm5(QWidget *parent = nullptr);
+    TForm5(const CodeDatabase &database, const MessageSink &messages, QWidget *parent = nullptr);
+
+    const CodeDatabase &database() const { return m_database; }
 
     // Runs one search with the criteria as they stand.
     void Button1Click();
@@ -56,6 +59,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    const CodeDatabase &m_database;
+
     void FormCreate();
     void FormKeyPress(QChar key);
     void Image13MouseUp(ImageButton *picture);

@@ -1,5 +1,6 @@
 #include "tools/accessimport.h"
 
+#include "core/codeflag.h"
 #include "db/accessreader.h"
 #include "db/readerconnection.h"
 #include "db/rowreader.h"
@@ -55,7 +56,7 @@ void ImportAccessDatabase(const QString &path, const QString &edition, CodeTable
     };
     const SourceRows icd10Rows = rowsOf(icd::Icd10Table());
     read(icd::Icd10Table(), [&](const QStringList &r, qint64 row) {
-        icd10Rows.takeIcd10(row, r[0], r[1], r[2], r[3].trimmed().toUpper() == u"Y");
+        icd10Rows.takeIcd10(row, r[0], r[1], r[2], icd::IsMostSpecificFlag(r[3].trimmed()));
     });
     const SourceRows icd9Rows = rowsOf(icd::Icd9Table());
     read(icd::Icd9Table(), [&](const QStringList &r, qint64 row) { icd9Rows.takeIcd9(row, r[0], r[1], r[2]); });

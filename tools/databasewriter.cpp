@@ -1,5 +1,6 @@
 #include "tools/databasewriter.h"
 
+#include "core/codeflag.h"
 #include "core/codetables.h"
 #include "tools/interruptcleanup.h"
 
@@ -76,7 +77,7 @@ void DatabaseWriter::run(sqlite3_stmt *statement, std::initializer_list<QString>
 void DatabaseWriter::addIcd10(const QString &code, const QString &chineseName, const QString &englishName,
                               bool mostSpecific)
 {
-    run(m_icd10, {code, chineseName, englishName, mostSpecific ? QStringLiteral("Y") : QStringLiteral("N")});
+    run(m_icd10, {code, chineseName, englishName, mostSpecific ? icd::MostSpecificFlag : QStringLiteral("N")});
 }
 
 void DatabaseWriter::addIcd9(const QString &code, const QString &englishName, const QString &chineseName)

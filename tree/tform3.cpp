@@ -1,5 +1,7 @@
 #include "tree/tform3.h"
 
+#include "gui/guarded.h"
+
 #include "gui/artwork.h"
 #include "gui/codehandoff.h"
 #include "gui/imagebutton.h"
@@ -52,8 +54,9 @@ NodeTreeView *NewTreeView(QWidget *parent, const QLabel *expanded, const QLabel 
 
 } // namespace
 
-TForm3::TForm3(QWidget *parent)
-    : ModuleWindow(Module::TreeBrowser, TreeBrowserTitle, Layout::ClientSize, parent)
+TForm3::TForm3(const CodeDatabase &database, const MessageSink &messages, QWidget *parent)
+    : ModuleWindow(Module::TreeBrowser, TreeBrowserTitle, Layout::ClientSize, messages, parent)
+    , m_database(database)
 {
     setFont(MingFont(WindowFontPixels));
 
@@ -81,7 +84,7 @@ TForm3::TForm3(QWidget *parent)
 
     TreeView1 = NewTreeView(Panel1, Image2, Image1);
     TreeView1->hide();
-    TreeView1->setMarksNonSpecificCodes(true);
+    TreeView1->markNonSpecificCodes(database);
     TreeView2 = NewTreeView(Panel1, Image2, Image1);
 
     Image3->setToolTip(PictureTip::Home);
@@ -92,11 +95,11 @@ TForm3::TForm3(QWidget *parent)
     Image18->setToolTip(PictureTip::HandOff);
 
     for (ImageButton *picture : {Image3, Image4, Image5, Image6, Image13, Image18})
-        connect(picture, &ImageButton::released, this, &TForm3::Image3MouseUp);
-    connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
-    connect(TreeView2, &NodeTreeView::clickedAnywhere, this, &TForm3::TreeView2Click);
-    connect(TreeView2, &QTreeView::expanded, this, &TForm3::TreeView2Expanding);
-    connect(TreeView2, &QTreeView::collapsed, this, &TForm3::TreeView2Collapsing);
+        connect(picture, &ImageButton::released, this, GuardedSlot(messages, this, &TForm3::Image3MouseUp));
+    connect(Button1, &QPushButton::clicked, this, GuardedSlot(messages, this, &TForm3::Button1Click));
+    connect(TreeView2, &NodeTreeView::clickedAnywhere, this, GuardedSlot(messages, this, &TForm3::TreeView2Click));
+    connect(TreeView2, &QTreeView::expanded, this, GuardedSlot(messages, this, &TForm3::TreeView2Expanding));
+    connect(TreeView2, &QTreeView::collapsed, this, GuardedSlot(messages, this, &TForm3::TreeView2Collapsing));
 
     FormCreate();
 }
@@ -148,13 +151,13 @@ void TForm3::Button1Click()
 {
     const std::optional<CodeTreeKey> key = CodeTreeKeyFrom(Edit1->text());
     if (!key) {
-        ShowMessage(ShortKeyMessage);
+        messages().show(ShortKeyMessage);
         return;
     }
     showCodeView();
     TreeView1->setNodes({});
     ADOQuery1.finish();
-    ADOQuery1 = QSqlQuery(CodeDatabase());
+    ADOQuery1 = QSqlQuery(m_database.connection());
     RunCodeTreeQuery(ADOQuery1, *key);
     const BuiltTree tree = BuildCodeTree(*key, OutlineLines, [this](QString &code, QString &name) {
         if (!NextRow(ADOQuery1))

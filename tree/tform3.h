@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 
+class CodeDatabase;
 class ImageButton;
 class NodeTreeView;
 class QFrame;
@@ -21,7 +22,7 @@ inline const QString NoCodeToHandOffMessage = QStringLiteral("請先在代碼樹
 class TForm3 final : public ModuleWindow {
     Q_OBJECT
 public:
-    explicit TForm3(QWidget *parent = nullptr);
+    TForm3(const CodeDatabase &database, const MessageSink &messages, QWidget *parent = nullptr);
 
     void Image3Click();
     void Button1Click();
@@ -63,6 +64,7 @@ private:
     void showChapterView();
     void showCodeView();
 
+    const CodeDatabase &m_database;
     QSqlQuery ADOQuery1;
     QStringList OutlineLines;
     // Set while the window itself expands or collapses nodes, which leaves

@@ -96,7 +96,7 @@ void ours(benchmark::State &state, const SearchCriteria &criteria, bool everyRow
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         model.close();
-        model.open(ComposeSearch(criteria));
+        model.open(ComposeSearch(TestDatabase(), criteria));
         // The grid shows one screen: the first, or after every row the last.
         const int rows = model.rowCount();
         const int first = everyRow ? std::max(0, rows - screenRows) : 0;
@@ -156,7 +156,7 @@ int main(int argc, char **argv)
     const double before = residentMegabytes();
     const auto buildStart = std::chrono::steady_clock::now();
     const std::clock_t buildCpuStart = std::clock();
-    const std::shared_ptr<const CodeIndex> index = CurrentCodeIndex();
+    const std::shared_ptr<const CodeIndex> index = CurrentCodeIndex(TestDatabase());
     const std::chrono::duration<double, std::milli> buildTime = std::chrono::steady_clock::now() - buildStart;
     const double buildCpu = double(std::clock() - buildCpuStart) * 1000.0 / CLOCKS_PER_SEC;
     std::printf("Code index: %d rows, built in %.0f ms (%.0f ms of processor time), %.1f MB held, resident memory "
@@ -167,7 +167,7 @@ int main(int argc, char **argv)
     const std::vector<Kind> all = kinds();
     std::vector<std::string> order;
     for (const Kind &kind : all) {
-        const SearchStatement statement = ComposeSearch(kind.criteria);
+        const SearchStatement statement = ComposeSearch(TestDatabase(), kind.criteria);
         for (const bool everyRow : {false, true}) {
             const std::string scope = everyRow ? "every row" : "first screen";
             const std::string base = kind.name + " / " + scope;
@@ -199,6 +199,6 @@ int main(int argc, char **argv)
         std::printf("%-48s %9.2f %9.2f %9.2f %9.2f %7.2f\n", base.c_str(), p50, percentile(mine, 0.95), e50,
                     percentile(theirs, 0.95), e50 > 0 ? p50 / e50 : 0.0);
     }
-    CloseCodeDatabase();
+    TestDatabase().close();
     return 0;
 }

@@ -35,7 +35,7 @@ std::unique_ptr<TForm3> form;
 TForm3 &window()
 {
     if (!form) {
-        form = std::make_unique<TForm3>();
+        form = std::make_unique<TForm3>(TestDatabase(), TestMessages());
         form->show();
         form->activateWindow();
         settle();
@@ -50,7 +50,7 @@ void BM_QueryIteration(benchmark::State &state, const char *typed)
     const CodeTreeKey key = *CodeTreeKeyFrom(QString::fromUtf8(typed));
     qint64 rows = 0;
     for (auto _ : state) {
-        QSqlQuery query(CodeDatabase());
+        QSqlQuery query(TestDatabase().connection());
         RunCodeTreeQuery(query, key);
         rows = 0;
         while (query.next()) {

@@ -79,7 +79,7 @@ private:
 void TestTForm2::initTestCase()
 {
     QVERIFY(OpenFixtureDatabase(fixtureRows));
-    m_window = std::make_unique<TForm2>();
+    m_window = std::make_unique<TForm2>(TestDatabase(), TestMessages());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }

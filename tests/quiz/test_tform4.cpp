@@ -1,5 +1,4 @@
 #include "gui/modulewindow.h"
-#include "gui/application.h"
 #include "gui/imagebutton.h"
 #include "bankfixture.h"
 #include "quiz/tform4.h"
@@ -83,7 +82,7 @@ void TestTForm4::init()
 void TestTForm4::firstOpeningShowsTheFirstQuestion()
 {
     const QString path = WriteBank(*m_dir, NumberedBank(12));
-    TForm4 window(path, 1);
+    TForm4 window(path, TestMessages(), 1);
     QCOMPARE(window.windowTitle(), QString("ICD-10評量測驗"));
     QCOMPARE(window.size(), QSize(712, 514));
     QSignalSpy activated(&window, &ModuleWindow::activated);
@@ -102,7 +101,7 @@ void TestTForm4::firstOpeningShowsTheFirstQuestion()
 
 void TestTForm4::answersBackAndReport()
 {
-    TForm4 window(WriteBank(*m_dir, NumberedBank(12)), 2);
+    TForm4 window(WriteBank(*m_dir, NumberedBank(12)), TestMessages(), 2);
     open(window);
     release(answerPicture(window, false));
     QCOMPARE(heading(window), QString("問題2/10"));
@@ -135,7 +134,7 @@ void TestTForm4::answersBackAndReport()
 
 void TestTForm4::backOnTheFirstQuestionDoesNothing()
 {
-    TForm4 window(WriteBank(*m_dir, NumberedBank(12)), 3);
+    TForm4 window(WriteBank(*m_dir, NumberedBank(12)), TestMessages(), 3);
     open(window);
     const QString text = window.LabelQ->text();
     release(window.Image2);
@@ -145,7 +144,7 @@ void TestTForm4::backOnTheFirstQuestionDoesNothing()
 
 void TestTForm4::boxAndLabelStartNewTests()
 {
-    TForm4 window(WriteBank(*m_dir, NumberedBank(12)), 4);
+    TForm4 window(WriteBank(*m_dir, NumberedBank(12)), TestMessages(), 4);
     open(window);
     release(window.ImageA1);
     release(window.ImageA1);
@@ -168,7 +167,7 @@ void TestTForm4::boxAndLabelStartNewTests()
 
 void TestTForm4::closeAndReopenKeepsTheQuestion()
 {
-    TForm4 window(WriteBank(*m_dir, NumberedBank(12)), 5);
+    TForm4 window(WriteBank(*m_dir, NumberedBank(12)), TestMessages(), 5);
     QSignalSpy activated(&window, &ModuleWindow::activated);
     QSignalSpy closed(&window, &ModuleWindow::closed);
     open(window);
@@ -206,7 +205,7 @@ void TestTForm4::fontsByLength()
     QFETCH(int, answerPixels);
     // Double-byte text, and one ASCII letter where the count is odd.
     auto text = [](int bytes) { return QString(bytes / 2, QChar(u'字')) + QString(bytes % 2, 'a'); };
-    TForm4 window(WriteBank(*m_dir, BankBlock(text(questionBytes), "1", {text(answerBytes), "乙", "丙", "丁"})), 6);
+    TForm4 window(WriteBank(*m_dir, BankBlock(text(questionBytes), "1", {text(answerBytes), "乙", "丙", "丁"})), TestMessages(), 6);
     open(window);
     QCOMPARE(window.LabelQ->font().pixelSize(), questionPixels);
     QCOMPARE(window.LabelA1->font().pixelSize(), answerPixels);
@@ -216,7 +215,7 @@ void TestTForm4::fontsByLength()
 void TestTForm4::missingBankAtFirstOpening()
 {
     const QString path = m_dir->filePath("qa.txt");
-    TForm4 window(path, 7);
+    TForm4 window(path, TestMessages(), 7);
     CapturedMessages captured;
     open(window);
     QCOMPARE(captured.messages, QStringList{"Cannot open file " + path});
@@ -236,7 +235,7 @@ void TestTForm4::missingBankAtFirstOpening()
 void TestTForm4::missingBankLaterKeepsTheTest()
 {
     const QString path = WriteBank(*m_dir, NumberedBank(12));
-    TForm4 window(path, 8);
+    TForm4 window(path, TestMessages(), 8);
     open(window);
     release(window.ImageA1);
     release(window.ImageA1);
@@ -254,7 +253,7 @@ void TestTForm4::missingBankLaterKeepsTheTest()
 
 void TestTForm4::badKeyAnsweredWrongly()
 {
-    TForm4 window(WriteBank(*m_dir, BankBlock("題目", "x", {"甲", "乙", "丙", "丁"})), 9);
+    TForm4 window(WriteBank(*m_dir, BankBlock("題目", "x", {"甲", "乙", "丙", "丁"})), TestMessages(), 9);
     open(window);
     CapturedMessages captured;
     release(window.ImageA1);
@@ -273,7 +272,7 @@ void TestTForm4::badKeyAnsweredWrongly()
 
 void TestTForm4::bankWithoutQuestions()
 {
-    TForm4 window(WriteBank(*m_dir, Big5("只有說明\r\n沒有題目\r\n")), 10);
+    TForm4 window(WriteBank(*m_dir, Big5("只有說明\r\n沒有題目\r\n")), TestMessages(), 10);
     CapturedMessages captured;
     open(window);
     QCOMPARE(captured.messages, QStringList{"List index out of bounds (0)"});
@@ -286,8 +285,7 @@ void TestTForm4::bankWithoutQuestions()
 
 int main(int argc, char **argv)
 {
-    // The program's application object shows errors raised in handlers.
-    Application application(argc, argv);
+    QApplication application(argc, argv);
     TestTForm4 test;
     return QTest::qExec(&test, argc, argv);
 }

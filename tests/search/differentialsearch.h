@@ -4,6 +4,7 @@
 #include "search/searchresultmodel.h"
 #include "search/searchstatement.h"
 #include "tests/support/enginereference.h"
+#include "tests/support/testsupport.h"
 
 #include <QStringList>
 #include <QTest>
@@ -45,7 +46,7 @@ private:
     static QStringList column(const QString &statement)
     {
         QStringList values;
-        RowReader reader(statement, {});
+        RowReader reader(TestDatabase(), statement, {});
         while (reader.next()) {
             if (!reader.isNull(0))
                 values << QString::fromUtf8(reader.text(0));
@@ -166,7 +167,7 @@ inline void CompareWithTheEngine(int count, unsigned seed)
     int withRows = 0;
     for (int n = 0; n < count; ++n) {
         const SearchCriteria criteria = random.next();
-        const SearchStatement statement = ComposeSearch(criteria);
+        const SearchStatement statement = ComposeSearch(TestDatabase(), criteria);
         if (statement.isEmpty())
             continue;
         const QStringList expected = EngineRows(statement);

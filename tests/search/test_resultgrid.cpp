@@ -30,7 +30,7 @@ INSERT INTO ICD10 SELECT printf('X%04d', i), '測試碼' || i, 'Test code ' || i
 
 QString scalar(const QString &statement)
 {
-    QSqlQuery query(CodeDatabase());
+    QSqlQuery query(TestDatabase().connection());
     if (!query.exec(statement) || !query.next())
         return {};
     return query.value(0).toString();
@@ -119,14 +119,14 @@ void TestResultGrid::init()
 void TestResultGrid::cleanup()
 {
     m_form.reset();
-    CloseCodeDatabase();
+    TestDatabase().close();
 }
 
 void TestResultGrid::openWindow(const QString &database)
 {
     m_form.reset();
     QCOMPARE(DatabaseOpenError(database), QString());
-    m_form = std::make_unique<TForm5>();
+    m_form = std::make_unique<TForm5>(TestDatabase(), TestMessages());
     m_form->show();
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));

@@ -54,7 +54,7 @@ void TestSearchHandOff::initTestCase()
 
 void TestSearchHandOff::pictureHiddenWithoutTheWindowAtStart()
 {
-    TForm5 form;
+    TForm5 form(TestDatabase(), TestMessages());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(!form.Image18->isVisible());
@@ -81,7 +81,7 @@ void TestSearchHandOff::handsOffTheCurrentRow()
 {
     const RunningProcess stub = StartConsultationStub(ConsultationCaption);
     QVERIFY(stub);
-    TForm5 form;
+    TForm5 form(TestDatabase(), TestMessages());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(form.Image18->isVisible());
@@ -106,7 +106,7 @@ void TestSearchHandOff::handsOffFromTheGrid()
 {
     const RunningProcess stub = StartConsultationStub(ConsultationCaption);
     QVERIFY(stub);
-    TForm5 form;
+    TForm5 form(TestDatabase(), TestMessages());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.Edit2->setText("A00");

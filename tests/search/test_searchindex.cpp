@@ -19,7 +19,7 @@ const QString typedLei = QStringLiteral("類");           // U+985E, as a keyboa
 QStringList codesFound(const SearchCriteria &criteria)
 {
     QStringList codes;
-    for (const QString &row : IndexRows(ComposeSearch(criteria)))
+    for (const QString &row : IndexRows(ComposeSearch(TestDatabase(), criteria)))
         codes << row.section(u'\t', 0, 0);
     return codes;
 }
@@ -42,7 +42,7 @@ private slots:
 
 void TestSearchIndex::cleanup()
 {
-    CloseCodeDatabase();
+    TestDatabase().close();
 }
 
 void TestSearchIndex::matchesTheEngineOnTheSample()
@@ -89,7 +89,7 @@ INSERT INTO ICD10 VALUES ('s3A', '初期照護 ', 'z', 'Y'), ('S4A' || char(0) |
         c.mostSpecific = group == 1;
         c.sex = group == 2 ? 1 : 0;
         c.careEpisode = group == 3 ? 1 : 0; // names and codes by their ends
-        const SearchStatement statement = ComposeSearch(c);
+        const SearchStatement statement = ComposeSearch(TestDatabase(), c);
         if (!statement.isEmpty())
             QCOMPARE(IndexRows(statement), EngineRows(statement));
     }
@@ -142,7 +142,7 @@ void TestSearchIndex::typedCharacterFindsItsLookAlike()
                                                    "carcinoid tumors', 'N'), ('Q99', '人%1', 'x', 'Y');")
                                         .arg(compatibilityLei)
                                         .toUtf8()));
-        QSqlQuery stored(CodeDatabase());
+        QSqlQuery stored(TestDatabase().connection());
         QVERIFY(stored.exec("SELECT COUNT(*) FROM ICD10 WHERE instr(ICD10_CNAME, char(63952)) > 0") && stored.next());
         QCOMPARE(stored.value(0).toInt(), 2); // the file still holds U+F9D0
     }
@@ -152,7 +152,7 @@ void TestSearchIndex::typedCharacterFindsItsLookAlike()
     QVERIFY2(codes.contains("C7A0"), qPrintable(codes.join(u',')));
     // Shown as found: the name in the grid holds the typed character.
     SearchResultModel model;
-    model.open(ComposeSearch(c));
+    model.open(ComposeSearch(TestDatabase(), c));
     QVERIFY(model.rowCount() > 0);
     QVERIFY(model.text(0, QStringLiteral("ICD10_CNAME")).contains(typedLei));
 }
@@ -165,14 +165,14 @@ void TestSearchIndex::followsTheFileOpenNow()
     c.codePrefix = QStringLiteral("A");
     for (int round = 0; round < 20; ++round) {
         QVERIFY(OpenFixtureDatabase("INSERT INTO ICD10 VALUES ('A01', '傷寒', 'Typhoid', 'N');"));
-        PrepareCodeIndex();
+        PrepareCodeIndex(TestDatabase());
         if (round % 2 == 0)
             QCOMPARE(codesFound(c), QStringList{"A01"});
         QVERIFY(OpenFixtureDatabase("INSERT INTO ICD10 VALUES ('A02', '沙門氏菌感染', 'Salmonella', 'N');"));
         QCOMPARE(codesFound(c), QStringList{"A02"});
     }
-    CloseCodeDatabase();
-    QVERIFY_THROWS_EXCEPTION(icd::Error, CurrentCodeIndex());
+    TestDatabase().close();
+    QVERIFY_THROWS_EXCEPTION(icd::Error, CurrentCodeIndex(TestDatabase()));
 }
 
 QTEST_GUILESS_MAIN(TestSearchIndex)

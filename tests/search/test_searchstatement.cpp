@@ -50,7 +50,7 @@ struct SearchRun {
 // engine gives the same rows for the statement.
 SearchRun search(const SearchCriteria &c)
 {
-    const SearchStatement statement = ComposeSearch(c);
+    const SearchStatement statement = ComposeSearch(TestDatabase(), c);
     SearchRun run;
     if (statement.isEmpty())
         return run;
@@ -176,7 +176,7 @@ void TestSearchStatement::runsNothingWithoutACriterion()
 void TestSearchStatement::keepsTheStatementShape()
 {
     const SearchStatement statement =
-        ComposeSearch(criteria({{"codePrefix", "A00.1"}, {"chineseWords", "左 手"}, {"side", 1}, {"dominantSide", 1},
+        ComposeSearch(TestDatabase(), criteria({{"codePrefix", "A00.1"}, {"chineseWords", "左 手"}, {"side", 1}, {"dominantSide", 1},
                                 {"sex", 1}}));
     QCOMPARE(statement.lines.first(), SearchFirstLine);
     QCOMPARE(statement.lines.last(), QStringLiteral("ORDER BY ICD10_NO"));
@@ -263,7 +263,7 @@ void TestSearchStatement::takesAnyTypedText()
         QVERIFY2(run.codes.isEmpty() || run.codes == maleCodes, field);
     }
     QVERIFY(messages.messages.isEmpty());
-    QSqlQuery count(CodeDatabase());
+    QSqlQuery count(TestDatabase().connection());
     QVERIFY(count.exec("SELECT COUNT(*) FROM ICD10") && count.next());
     QCOMPARE(count.value(0).toInt(), int(allCodes.size()));
 }

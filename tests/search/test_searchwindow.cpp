@@ -73,7 +73,7 @@ void TestSearchWindow::init()
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999)
 INSERT INTO ICD10 SELECT printf('X%04d', i), '測試碼' || i, 'Test code ' || i, 'Y' FROM n;
 )sql"));
-    m_form = std::make_unique<TForm5>();
+    m_form = std::make_unique<TForm5>(TestDatabase(), TestMessages());
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }
@@ -81,7 +81,7 @@ INSERT INTO ICD10 SELECT printf('X%04d', i), '測試碼' || i, 'Test code ' || i
 void TestSearchWindow::cleanup()
 {
     m_form.reset();
-    CloseCodeDatabase();
+    TestDatabase().close();
 }
 
 void TestSearchWindow::enterRunsOneSearch_data()
@@ -275,7 +275,7 @@ INSERT INTO CODES VALUES ('A00', '霍亂', 'Cholera', 'N'), ('Z99', '', '', 'Y')
 CREATE VIEW ICD10 AS SELECT ICD10_NO, CASE WHEN ICD10_NO = 'Z99' THEN json('{') ELSE ICD10_CNAME END
   AS ICD10_CNAME, ICD10_ENAME, ICD10_FLAG FROM CODES;
 )sql"));
-    m_form = std::make_unique<TForm5>();
+    m_form = std::make_unique<TForm5>(TestDatabase(), TestMessages());
     TForm5 &form = *m_form;
     CapturedMessages messages;
     QTest::qWait(20); // the index is built after the window, and fails quietly

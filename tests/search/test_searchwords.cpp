@@ -48,15 +48,15 @@ void TestSearchWords::theEngineAnswersUpToTheLimit()
     criteria.injuryKind = 1;
     criteria.mostSpecific = 1;
     criteria.careEpisode = 1;
-    const SearchStatement statement = ComposeSearch(criteria);
-    RowReader reader(statement.text(), statement.values);
+    const SearchStatement statement = ComposeSearch(TestDatabase(), criteria);
+    RowReader reader(TestDatabase(), statement.text(), statement.values);
     while (reader.next()) {
     }
 
     criteria = SearchCriteria();
     criteria.chineseWords = words(SearchWordLimit, QStringLiteral("霍亂"));
-    const SearchStatement found = ComposeSearch(criteria);
-    RowReader rows(found.text(), found.values);
+    const SearchStatement found = ComposeSearch(TestDatabase(), criteria);
+    RowReader rows(TestDatabase(), found.text(), found.values);
     int count = 0;
     while (rows.next())
         ++count;
@@ -78,7 +78,7 @@ void TestSearchWords::pastTheLimitTheSearchIsRefusedPlainly()
     const QString text = words(1200, QStringLiteral("a"));
     (field == 3 ? criteria.chineseWords : field == 4 ? criteria.englishWords : criteria.icd9Words) = text;
     try {
-        ComposeSearch(criteria);
+        ComposeSearch(TestDatabase(), criteria);
         QFAIL("the search was composed");
     } catch (const icd::Error &error) {
         QVERIFY2(error.message().contains(QString::number(SearchWordLimit))

@@ -18,7 +18,7 @@ namespace {
 
 QVariant single(const QString &sql)
 {
-    QSqlQuery query(CodeDatabase());
+    QSqlQuery query(TestDatabase().connection());
     if (!query.exec(sql) || !query.next())
         return {};
     return query.value(0);
@@ -79,7 +79,7 @@ class TestFullBuild final : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void cleanup() { CloseCodeDatabase(); }
+    void cleanup() { TestDatabase().close(); }
     void holdsTheWholeTable();
     void icd9CodeSearchFindsTheMappingOfAnECode();
     void searchesGiveWhatTheShellGives_data();
@@ -106,7 +106,7 @@ void TestFullBuild::holdsTheWholeTable()
     QVERIFY(single(QStringLiteral("SELECT COUNT(*) FROM ICD10 WHERE ICD10_CNAME LIKE '%類%'")).toInt() > 896);
     QCOMPARE(single("SELECT COUNT(*) FROM ICD10 WHERE ICD10_NO LIKE '%.%'").toInt(), 0);
     QCOMPARE(single("SELECT COUNT(*) FROM ICD9 WHERE LENGTH(ICD9_NO) > 3 AND SUBSTR(ICD9_NO, 4, 1) <> '.'").toInt(), 0);
-    QCOMPARE(CodeDatabaseEdition(), QStringLiteral("2023年中文版"));
+    QCOMPARE(TestDatabase().edition(), QStringLiteral("2023年中文版"));
 }
 
 void TestFullBuild::icd9CodeSearchFindsTheMappingOfAnECode()
@@ -125,7 +125,7 @@ void TestFullBuild::icd9CodeSearchFindsTheMappingOfAnECode()
     SearchCriteria criteria;
     criteria.icd9Code = QStringLiteral("E888");
     QSet<QString> found;
-    for (const QString &row : rowsOf(ComposeSearch(criteria)))
+    for (const QString &row : rowsOf(ComposeSearch(TestDatabase(), criteria)))
         found.insert(row.section(u'\x1f', 0, 0));
     for (const QString &target : targets)
         QVERIFY2(found.contains(target), qPrintable(target));
@@ -158,7 +158,7 @@ void TestFullBuild::searchesGiveWhatTheShellGives()
     if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
         QSKIP("the sqlite3 shell is not installed");
     QFETCH(SearchCriteria, criteria);
-    const SearchStatement statement = ComposeSearch(criteria);
+    const SearchStatement statement = ComposeSearch(TestDatabase(), criteria);
     const QStringList program = rowsOf(statement);
     QVERIFY(!program.isEmpty());
     QCOMPARE(program, shellRows(FullDatabasePath(), inlined(statement)));

@@ -178,7 +178,7 @@ void TestTForm3::initTestCase()
 
 void TestTForm3::opensOnTheChapterTree()
 {
-    TForm3 form;
+    TForm3 form(TestDatabase(), TestMessages());
     QVERIFY(form.TreeView2->topLevelItemCount() == 0);
     Activate(form);
     QVERIFY(!form.FirstActivation);
@@ -196,7 +196,7 @@ void TestTForm3::opensOnTheChapterTree()
 
 void TestTForm3::keepsItsTreesWhenReopened()
 {
-    TForm3 form;
+    TForm3 form(TestDatabase(), TestMessages());
     Activate(form);
     QTreeWidgetItem *chapter = form.TreeView2->topLevelItem(0)->child(3);
     ClickMarker(form.TreeView2, chapter);
@@ -211,7 +211,7 @@ void TestTForm3::keepsItsTreesWhenReopened()
 
 void TestTForm3::opensTheCodeTreeOfAClickedBlock()
 {
-    TForm3 form;
+    TForm3 form(TestDatabase(), TestMessages());
     Activate(form);
     QTreeWidgetItem *chapter = form.TreeView2->topLevelItem(0)->child(0);
     ClickMarker(form.TreeView2, chapter);
@@ -233,7 +233,7 @@ void TestTForm3::opensTheCodeTreeOfAClickedBlock()
 
 void TestTForm3::markerClicksOnlyExpand()
 {
-    TForm3 form;
+    TForm3 form(TestDatabase(), TestMessages());
     Activate(form);
     QTreeWidgetItem *chapter = form.TreeView2->topLevelItem(0)->child(0);
     ClickMarker(form.TreeView2, chapter);
@@ -264,7 +264,7 @@ void TestTForm3::markerClicksOnlyExpand()
 
 void TestTForm3::expandsAndCollapsesEverything()
 {
-    TForm3 form;
+    TForm3 form(TestDatabase(), TestMessages());
     Activate(form);
     Release(form.Image5);
     QVERIFY(AllExpanded(form.TreeView2, true).isEmpty());
@@ -291,7 +291,7 @@ void TestTForm3::expandsAndCollapsesEverything()
 
 void TestTForm3::goesBackOrRebuilds()
 {
-    TForm3 form;
+    TForm3 form(TestDatabase(), TestMessages());
     Activate(form);
     QTreeWidgetItem *chapter = form.TreeView2->topLevelItem(0)->child(5);
     ClickMarker(form.TreeView2, chapter);
@@ -319,7 +319,7 @@ void TestTForm3::goesBackOrRebuilds()
 
 void TestTForm3::refusesShortKeys()
 {
-    TForm3 form;
+    TForm3 form(TestDatabase(), TestMessages());
     Activate(form);
     CapturedMessages captured;
     const QStringList chapterTree = Shown(form.TreeView2);
@@ -347,7 +347,7 @@ void TestTForm3::refusesShortKeys()
 
 void TestTForm3::handsOffOnlyTheSelectedCodeInFocus()
 {
-    TForm3 form;
+    TForm3 form(TestDatabase(), TestMessages());
     Activate(form);
     form.Edit1->setText(QStringLiteral("A00-A09"));
     QTest::mouseClick(form.Button1, Qt::LeftButton);
@@ -402,7 +402,7 @@ void TestTForm3::takesAnyTypedText_data()
 void TestTForm3::takesAnyTypedText()
 {
     QFETCH(QString, typed);
-    TForm3 form;
+    TForm3 form(TestDatabase(), TestMessages());
     Activate(form);
     CapturedMessages captured;
     form.Edit1->setText(typed);
@@ -428,7 +428,7 @@ void TestTForm3::selectedNodeIsReadable_data()
 void TestTForm3::selectedNodeIsReadable()
 {
     QFETCH(QString, node);
-    TForm3 form;
+    TForm3 form(TestDatabase(), TestMessages());
     Activate(form);
     form.Edit1->setText(QStringLiteral("A00"));
     form.Button1->click();
@@ -453,7 +453,7 @@ void TestTForm3::selectedNodeIsReadable()
 
 void TestTForm3::nonSpecificCodesAreGrey()
 {
-    TForm3 form;
+    TForm3 form(TestDatabase(), TestMessages());
     Activate(form);
     form.Edit1->setText(QStringLiteral("A0"));
     form.Button1->click();
@@ -477,7 +477,7 @@ void TestTForm3::nonSpecificCodesAreGrey()
 
 void TestTForm3::handOffWithoutANodeSaysSo()
 {
-    TForm3 form;
+    TForm3 form(TestDatabase(), TestMessages());
     Activate(form);
     QToolTip::hideText();
     QTest::qWaitFor([] { return !QToolTip::isVisible(); });
@@ -496,7 +496,7 @@ void TestTForm3::handOffWithoutANodeSaysSo()
 
 void TestTForm3::expandingShowsTheChildren()
 {
-    TForm3 form;
+    TForm3 form(TestDatabase(), TestMessages());
     Activate(form);
     form.Edit1->setText(QStringLiteral("B10-B49"));
     form.Button1->click();

@@ -1,6 +1,7 @@
 #include "chapters/codeentries.h"
 
 #include "core/codeflag.h"
+#include "core/codetext.h"
 #include "gui/imagebutton.h"
 #include "core/error.h"
 #include "core/likepattern.h"
@@ -61,8 +62,8 @@ QList<ChildRow> QueryChildren(const CodeDatabase &database, QSqlQuery &query, co
     query.setForwardOnly(true);
     bool row = false;
     if (code.contains(QLatin1Char('-'))) {
-        const QString low = code.left(3);
-        PrepareRangeStatement(query, low, code.mid(4, 3), int(low.size()));
+        const icd::CodeRange range = icd::SplitRange(code);
+        PrepareRangeStatement(query, range.low, range.high, int(range.low.size()));
         execute(query);
         row = NextRow(query);
     } else {

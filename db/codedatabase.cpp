@@ -85,8 +85,9 @@ bool isAccessFile(const QString &path)
 
 } // namespace
 
-CodeDatabase::CodeDatabase()
-    : m_connectionName(QStringLiteral("icd_code_database_%1").arg(nextSerial()))
+CodeDatabase::CodeDatabase(const QString &accessReader)
+    : m_accessReader(accessReader)
+    , m_connectionName(QStringLiteral("icd_code_database_%1").arg(nextSerial()))
     , m_generation(nextSerial())
 {
 }
@@ -121,7 +122,7 @@ void CodeDatabase::openConnection(const QString &path, bool access)
             QSqlQuery create(db);
             check(create.exec(statement), create);
         }
-        LoadAccessCodeTables(path, db);
+        LoadAccessCodeTables(path, m_accessReader, db);
     }
     QSqlQuery readOnly(db);
     check(readOnly.exec(QStringLiteral("PRAGMA query_only = 1")), readOnly);

@@ -8,7 +8,9 @@
 // program owns one; tests and tools may own their own.
 class CodeDatabase final {
 public:
-    CodeDatabase();
+    // An Access file is read by accessReader, the program (or the data
+    // tool) in its reader mode (see RunAccessReaderMode).
+    explicit CodeDatabase(const QString &accessReader);
     // Closes the connection.
     ~CodeDatabase();
     CodeDatabase(const CodeDatabase &) = delete;
@@ -44,6 +46,7 @@ public:
 private:
     void openConnection(const QString &path, bool access);
 
+    const QString m_accessReader;
     const QString m_connectionName;
     quint64 m_generation;
 };

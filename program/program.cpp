@@ -44,8 +44,9 @@ private:
 
 } // namespace
 
-Program::Program(const QString &programDir, ModuleFactory createModule, MessageSink::Receiver messageReceiver)
-    : m_context(programDir)
+Program::Program(const QString &programDir, ModuleFactory createModule, MessageSink::Receiver messageReceiver,
+                 const QString &accessReader)
+    : m_context(programDir, accessReader)
     , m_createModule(std::move(createModule))
 {
     m_context.messages.divert(std::move(messageReceiver));

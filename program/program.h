@@ -5,6 +5,7 @@
 #include "mainmenu/tform1.h"
 #include "program/programcontext.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -24,7 +25,10 @@ public:
     using ModuleFactory = std::function<std::unique_ptr<QWidget>(Module module, ProgramContext &context)>;
 
     // A receiver takes the program's messages in place of message boxes.
-    Program(const QString &programDir, ModuleFactory createModule, MessageSink::Receiver messageReceiver = {});
+    // Access files are read by accessReader in its reader mode: the
+    // program's own executable.
+    Program(const QString &programDir, ModuleFactory createModule, MessageSink::Receiver messageReceiver = {},
+            const QString &accessReader = QCoreApplication::applicationFilePath());
     ~Program();
 
     // The database could not be opened: the program ends without showing

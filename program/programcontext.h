@@ -9,8 +9,11 @@
 // and handed to each window as the pieces it uses: the folder the program
 // reads its files from, the code database, and where messages go.
 struct ProgramContext {
-    explicit ProgramContext(const QString &folder)
+    // accessReader: the program itself, which reads Access files in its
+    // reader mode.
+    ProgramContext(const QString &folder, const QString &accessReader)
         : programDir(folder)
+        , database(accessReader)
     {
     }
     ProgramContext(const ProgramContext &) = delete;

@@ -81,7 +81,7 @@ public:
             const CodeListEntry &entry = entries[i];
             const QString joint = i + 1 < entries.size() ? QStringLiteral(" OR ") : QStringLiteral("  ");
             if (entry.isRange()) {
-                const QString high = entry.high + QStringLiteral("ZZZZZ");
+                const QString high = icd::RangeTop(entry.high);
                 line(QStringLiteral("(ICD10_NO >= ? AND ICD10_NO <= ?)") + joint, {entry.low, high});
                 condition.push_back({test(SearchTest::Kind::AtLeast, SearchColumn::Code, entry.low),
                                      test(SearchTest::Kind::AtMost, SearchColumn::Code, high)});

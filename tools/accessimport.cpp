@@ -6,23 +6,25 @@
 #include "db/rowreader.h"
 #include "core/error.h"
 #include "core/codetables.h"
-#include "tools/codetables.h"
+#include "tools/gatheredrows.h"
 #include "tools/sourcerows.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <optional>
 
-void ImportAccessDatabase(const QString &path, const QString &edition, CodeTables &tables, const Progress &progress)
+void ImportAccessDatabase(const QString &path, const QString &edition, GatheredRows &tables, const Progress &progress)
 {
     if (!QFileInfo(path).isFile())
         throw InputError{path, 0, QStringLiteral("cannot open the file: no such file")};
     if (QFileInfo(path).size() == 0)
         throw InputError{path, 0, QStringLiteral("the file is empty")};
-    // libmdb reads the file in a child process: a damaged file that makes
-    // it crash or loop for ever is refused, and the build goes on no further.
+    // libmdb reads the file in a process of its own (this tool in its
+    // reader mode): a damaged file that makes it crash or loop for ever is
+    // refused, and the build goes on no further.
     std::optional<AccessTablesCopy> copy;
     try {
-        copy.emplace(path);
+        copy.emplace(path, QCoreApplication::applicationFilePath());
     } catch (const icd::Error &error) {
         throw InputError{path, 0, error.message()};
     }

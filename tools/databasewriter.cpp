@@ -2,6 +2,7 @@
 
 #include "core/codeflag.h"
 #include "core/codetables.h"
+#include "tools/importreport.h"
 #include "tools/interruptcleanup.h"
 
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <stdexcept>
 #include <unistd.h>
 
 DatabaseWriter::DatabaseWriter(const QString &targetPath)
@@ -34,7 +34,9 @@ void DatabaseWriter::check(int code, const char *what)
 {
     if (code == SQLITE_OK || code == SQLITE_DONE || code == SQLITE_ROW)
         return;
-    throw std::runtime_error(std::string(what) + ": " + (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code)));
+    throw InputError(m_target, 0,
+                     QString::fromUtf8(what) + QStringLiteral(": ")
+                         + QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code)));
 }
 
 sqlite3_stmt *DatabaseWriter::prepare(const icd::TableDefinition &table)
@@ -116,11 +118,11 @@ void DatabaseWriter::finish()
     if (file < 0 || ::fsync(file) != 0) {
         if (file >= 0)
             ::close(file);
-        throw std::runtime_error("cannot write the new database " + m_temporary.toStdString());
+        throw InputError(m_temporary, 0, QStringLiteral("cannot write the new database"));
     }
     ::close(file);
     if (std::rename(temporary.constData(), QFile::encodeName(m_target).constData()) != 0)
-        throw std::runtime_error("cannot move the new database onto " + m_target.toStdString() + ": "
-                                 + std::strerror(errno));
+        throw InputError(m_target, 0,
+                         QStringLiteral("cannot move the new database here: ") + QString::fromLocal8Bit(std::strerror(errno)));
     m_finished = true;
 }

@@ -70,7 +70,7 @@ void TestStartup::failureEndsTheProgram()
 
     CapturedMessages boxes;
     std::vector<int> made;
-    Program program(programDir, RecordedModules(made), boxes.receiver());
+    Program program(programDir, RecordedModules(made), boxes.receiver(), BuiltProgramPath());
     QVERIFY(program.terminationRequested());
     QCOMPARE(boxes.messages.size(), 1);
     const QString message = boxes.messages.first();

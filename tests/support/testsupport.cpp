@@ -25,9 +25,14 @@ CodeDatabase &TestDatabase()
     // engine's registry of connections is gone before static objects end.
     static CodeDatabase *database = [] {
         qAddPostRoutine([] { TestDatabase().close(); });
-        return new CodeDatabase;
+        return new CodeDatabase(BuiltProgramPath());
     }();
     return *database;
+}
+
+QString BuiltProgramPath()
+{
+    return QStringLiteral(ICD_BIN_DIR "/icd10tw");
 }
 
 MessageSink &TestMessages()

@@ -14,6 +14,8 @@ QString FixtureDatabase(const QByteArray &sql);
 // The test's code database and the messages its windows show, as the
 // program owns its own: one of each for the test process.
 CodeDatabase &TestDatabase();
+// The built program, which reads Access files in its reader mode.
+QString BuiltProgramPath();
 MessageSink &TestMessages();
 
 // Opens the test's database on a fixture database; fails the test's

@@ -150,7 +150,7 @@ CodeEntries::Listing CodeEntries::ListChildren(const QString &code, int depth)
         return {Source::Outline, n};
     }
 
-    const QList<ChildRow> rows = QueryChildren(m_database, ADOQuery1, code, PoolSize);
+    const QList<ChildRow> rows = QueryChildren(m_database, m_childRows, code, PoolSize);
     for (const ChildRow &row : rows)
         fill(++n, depth, row.code, row.name, row.flag);
     HighlightSiblingDifferences();

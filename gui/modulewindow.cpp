@@ -37,7 +37,7 @@ bool ModuleWindow::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate) {
         emit activated(m_module);
-        Guarded(m_messages, [this] { FormActivate(); });
+        Guarded(m_messages, [this] { onActivated(); });
     }
     return QWidget::event(event);
 }
@@ -45,7 +45,6 @@ bool ModuleWindow::event(QEvent *event)
 void ModuleWindow::closeEvent(QCloseEvent *event)
 {
     emit closed(m_module);
-    Guarded(m_messages, [this] { FormClose(); });
     event->accept(); // hides; Qt::WA_DeleteOnClose is never set
 }
 

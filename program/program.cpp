@@ -1,7 +1,7 @@
 #include "program/program.h"
 
 #include "gui/modulewindow.h"
-#include "mainmenu/tform1.h"
+#include "mainmenu/mainwindow.h"
 #include "core/error.h"
 #include "db/codedatabase.h"
 
@@ -51,7 +51,7 @@ Program::Program(const QString &programDir, ModuleFactory createModule, MessageS
 {
     m_context.messages.divert(std::move(messageReceiver));
     openDatabase();
-    m_main = std::make_unique<TForm1>(m_context.database.edition(), static_cast<ModuleSource &>(*this),
+    m_main = std::make_unique<MainWindow>(m_context.database.edition(), static_cast<ModuleSource &>(*this),
                                       m_context.messages);
 }
 

@@ -2,7 +2,7 @@
 
 #include "db/databasefilecheck.h"
 #include "gui/module.h"
-#include "mainmenu/tform1.h"
+#include "mainmenu/mainwindow.h"
 #include "program/programcontext.h"
 
 #include <QCoreApplication>
@@ -35,7 +35,7 @@ public:
     // any window.
     bool terminationRequested() const { return m_terminationRequested; }
     const ProgramContext &context() const { return m_context; }
-    TForm1 &mainWindow() { return *m_main; }
+    MainWindow &mainWindow() { return *m_main; }
     // The module's window, made now if it was not yet; null for None.
     QWidget *moduleWindow(Module module) override;
     Module activeModule() const override { return m_active; }
@@ -55,7 +55,7 @@ private:
     std::array<std::unique_ptr<QWidget>, std::size(AllModules)> m_modules;
     std::size_t m_modulesMade = 0;
     Module m_active = Module::None;
-    std::unique_ptr<TForm1> m_main;
+    std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<QObject> m_afterFirstPaint;
     std::unique_ptr<DatabaseFileCheck> m_fileCheck;
 };

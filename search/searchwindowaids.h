@@ -1,13 +1,13 @@
 #pragma once
 
-class TForm5;
+class SearchWindow;
 
 // The everyday choices of the search window beyond its designed ones: the
 // result grid's keys, context menu, double-click and marks (non-specific
 // codes in grey, the searched words shown), Escape to start afresh, the
 // ICD-9 tips and the pictures' tips. Run once the window is built.
-void AddSearchWindowAids(TForm5 &form);
+void AddSearchWindowAids(SearchWindow &form);
 
 // Empties the five fields, puts every radio group back to 不分, empties
-// the grid and gives Edit2 the focus.
-void ClearSearchWindow(TForm5 &form);
+// the grid and gives the code prefix field the focus.
+void ClearSearchWindow(SearchWindow &form);

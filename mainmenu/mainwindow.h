@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
+
 class ImageButton;
 class PictureBox;
 
@@ -23,27 +25,27 @@ protected:
 
 // The main window: a picture menu of the four modules and an exit picture.
 // Its caption names the database's edition when there is one.
-class TForm1 final : public QWidget {
+class MainWindow final : public QWidget {
     Q_OBJECT
 public:
-    TForm1(const QString &edition, ModuleSource &modules, const MessageSink &messages, QWidget *parent = nullptr);
+    MainWindow(const QString &edition, ModuleSource &modules, const MessageSink &messages, QWidget *parent = nullptr);
 
-    ImageButton *Image2 = nullptr;
-    ImageButton *Image3 = nullptr;
-    ImageButton *Image4 = nullptr;
-    ImageButton *Image5 = nullptr;
-    ImageButton *Image6 = nullptr;
+    // The pictures of the four modules, in the order of AllModules.
+    const std::array<ImageButton *, 4> &moduleButtons() const { return m_moduleButtons; }
+    ImageButton *exitButton() const { return m_exitButton; }
 
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    void FormActivate();
-    void Image2MouseUp(ImageButton *picture);
+    void bringActiveModuleToFront();
+    void onPictureReleased(ImageButton *picture);
 
     ModuleSource &m_modules;
     const MessageSink &m_messages;
     bool m_placed = false;
-    PictureBox *Image1 = nullptr;
+    PictureBox *m_background = nullptr;
+    std::array<ImageButton *, 4> m_moduleButtons{};
+    ImageButton *m_exitButton = nullptr;
 };

@@ -16,7 +16,7 @@ std::unique_ptr<QWidget> CreateModuleWindow(Module module, ProgramContext &conte
     case Module::Assessment:
         return std::make_unique<AssessmentWindow>(context.questionBankPath(), context.messages);
     case Module::CodeSearch:
-        return std::make_unique<SearchWindow>(context.database, context.messages);
+        return std::make_unique<SearchWindow>(context.database, context.codeIndex, context.messages);
     case Module::None:
         break;
     }

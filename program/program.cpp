@@ -55,7 +55,8 @@ Program::Program(const QString &programDir, ModuleFactory createModule, MessageS
                                       m_context.messages);
 }
 
-// The windows go before the database they read.
+// The windows go before the index and the database they read, which the
+// context then closes in that order.
 Program::~Program()
 {
     m_fileCheck.reset();
@@ -63,7 +64,6 @@ Program::~Program()
     for (auto &module : m_modules)
         module.reset();
     m_main.reset();
-    m_context.database.close();
 }
 
 void Program::openDatabase()

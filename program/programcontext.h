@@ -2,12 +2,14 @@
 
 #include "db/codedatabase.h"
 #include "gui/messagebox.h"
+#include "search/codeindexservice.h"
 
 #include <QString>
 
 // What the program's windows share, owned by the program for its whole run
 // and handed to each window as the pieces it uses: the folder the program
-// reads its files from, the code database, and where messages go.
+// reads its files from, the code database, the code index of the open
+// database, and where messages go.
 struct ProgramContext {
     // accessReader: the program itself, which reads Access files in its
     // reader mode.
@@ -25,4 +27,6 @@ struct ProgramContext {
     const QString programDir;
     MessageSink messages;
     CodeDatabase database;
+    // Made after the database and gone before it.
+    CodeIndexService codeIndex;
 };

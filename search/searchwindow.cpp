@@ -10,12 +10,13 @@
 #include "gui/titles.h"
 #include "gui/windowstyle.h"
 #include "search/resultrowactions.h"
-#include "search/codeindex.h"
+#include "db/codedatabase.h"
+#include "search/codeindexservice.h"
 #include "search/resultstatus.h"
 #include "search/rowindicator.h"
 #include "search/searchfollower.h"
 #include "search/searchresultmodel.h"
-#include "search/searchstatement.h"
+#include "search/searchcompose.h"
 #include "search/searchwindowaids.h"
 #include "search/searchwindowlayout.h"
 
@@ -53,9 +54,11 @@ RadioGroup *radioGroup(QWidget *parent, const QString &caption, const QStringLis
 
 } // namespace
 
-SearchWindow::SearchWindow(const CodeDatabase &database, const MessageSink &messages, QWidget *parent)
+SearchWindow::SearchWindow(const CodeDatabase &database, CodeIndexService &codeIndex, const MessageSink &messages,
+                           QWidget *parent)
     : ModuleWindow(Module::CodeSearch, CodeSearchTitle, L::ClientSize, messages, parent)
     , m_database(database)
+    , m_codeIndex(codeIndex)
 {
     setFont(MingFont(L::WindowFontHeight));
     SetTextColour(this, Navy);
@@ -80,7 +83,7 @@ SearchWindow::SearchWindow(const CodeDatabase &database, const MessageSink &mess
          m_careEpisodeGroup},
         m_resultModel, [this] { Guarded(this->messages(), [this] { runSearch(); }); }, this);
     new ResultStatus(this, CodeSearchTitle, m_resultGrid, m_resultModel, [this] { return criteria(); });
-    PrepareCodeIndex(m_database);
+    m_codeIndex.prepare(m_database.address(), m_database.generation());
 }
 
 void SearchWindow::buildCriteria()
@@ -227,10 +230,10 @@ SearchCriteria SearchWindow::criteria() const
 void SearchWindow::runSearch()
 {
     m_resultModel->close();
-    const SearchStatement statement = ComposeSearch(m_database, criteria());
-    if (statement.isEmpty())
+    const ComposedSearch search = ComposeSearch(criteria());
+    if (search.isEmpty())
         return;
-    m_resultModel->open(statement);
+    m_resultModel->open(m_codeIndex.index(m_database.address(), m_database.generation()), search);
     if (m_resultModel->rowCount() > 0)
         m_resultGrid->setCurrentIndex(m_resultModel->index(0, 0));
 }

@@ -4,6 +4,7 @@
 #include "search/searchcriteria.h"
 
 class CodeDatabase;
+class CodeIndexService;
 class ImageButton;
 class QFrame;
 class QLabel;
@@ -18,7 +19,9 @@ class SearchResultModel;
 class SearchWindow final : public ModuleWindow {
     Q_OBJECT
 public:
-    SearchWindow(const CodeDatabase &database, const MessageSink &messages, QWidget *parent = nullptr);
+    // The index service answers its searches; it outlives the window.
+    SearchWindow(const CodeDatabase &database, CodeIndexService &codeIndex, const MessageSink &messages,
+                 QWidget *parent = nullptr);
 
     const CodeDatabase &database() const { return m_database; }
 
@@ -52,7 +55,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    const CodeDatabase &m_database;
     void onPictureReleased(ImageButton *picture);
     void showCurrentRow();
 
@@ -90,4 +92,6 @@ private:
     QLabel *m_footerChineseName = nullptr;
     QLabel *m_footerEnglishName = nullptr;
     ImageButton *m_handOffButton = nullptr;
+    const CodeDatabase &m_database;
+    CodeIndexService &m_codeIndex;
 };

@@ -3,7 +3,8 @@
 // English "Expression tree is too large".
 
 #include "core/error.h"
-#include "search/searchstatement.h"
+#include "search/searchcompose.h"
+#include "tests/support/searchsql.h"
 #include "tests/search/searchfixture.h"
 #include "tests/support/testsupport.h"
 
@@ -48,14 +49,14 @@ void TestSearchWords::theEngineAnswersUpToTheLimit()
     criteria.injuryKind = 1;
     criteria.mostSpecific = 1;
     criteria.careEpisode = 1;
-    const SearchStatement statement = ComposeSearch(TestDatabase(), criteria);
+    const SearchStatement statement = ComposeStatement(criteria);
     RowReader reader(TestDatabase(), statement.text(), statement.values);
     while (reader.next()) {
     }
 
     criteria = SearchCriteria();
     criteria.chineseWords = words(SearchWordLimit, QStringLiteral("霍亂"));
-    const SearchStatement found = ComposeSearch(TestDatabase(), criteria);
+    const SearchStatement found = ComposeStatement(criteria);
     RowReader rows(TestDatabase(), found.text(), found.values);
     int count = 0;
     while (rows.next())
@@ -78,7 +79,7 @@ void TestSearchWords::pastTheLimitTheSearchIsRefusedPlainly()
     const QString text = words(1200, QStringLiteral("a"));
     (field == 3 ? criteria.chineseWords : field == 4 ? criteria.englishWords : criteria.icd9Words) = text;
     try {
-        ComposeSearch(TestDatabase(), criteria);
+        ComposeSearch(criteria);
         QFAIL("the search was composed");
     } catch (const icd::Error &error) {
         QVERIFY2(error.message().contains(QString::number(SearchWordLimit))

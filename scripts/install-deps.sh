@@ -15,6 +15,9 @@ build_set=(
   qt6-base-dev qt6-base-dev-tools qt6-5compat-dev
   # the SQLite C API, Access files, xlsx and csv files, the X11 hand-off
   libsqlite3-dev mdbtools-dev libzip-dev libcsv-dev libx11-dev
+  # simplified to traditional characters for the quick search (its data
+  # comes with the library)
+  libopencc-dev
 )
 run_set=(
   # Qt's SQLite driver and its Chinese translation

@@ -1,5 +1,7 @@
 #include "chapters/chapterbrowserwindow.h"
 
+#include "core/codeflag.h"
+#include "gui/guarded.h"
 #include "gui/artwork.h"
 #include "gui/codehandoff.h"
 #include "gui/imagebutton.h"
@@ -29,8 +31,9 @@ QPoint tilePosition(int n)
 
 } // namespace
 
-ChapterBrowserWindow::ChapterBrowserWindow(QWidget *parent)
-    : ModuleWindow(Module::ChapterBrowser, ChapterBrowserTitle, Layout::ClientSize, parent)
+ChapterBrowserWindow::ChapterBrowserWindow(const CodeDatabase &database, const MessageSink &messages, QWidget *parent)
+    : ModuleWindow(Module::ChapterBrowser, ChapterBrowserTitle, Layout::ClientSize, messages, parent)
+    , m_database(database)
 {
     m_mostSpecificBar = BarPicture(BarStyle::MostSpecific, Layout::BarSize);
     m_chapterTile = ChapterTilePicture(Layout::TileSize);
@@ -66,13 +69,15 @@ ChapterBrowserWindow::ChapterBrowserWindow(QWidget *parent)
         m_sendPictures[size_t(k - 1)]->setToolTip(PictureTip::HandOff);
     }
     // The keys of the back and home pictures.
-    connect(new QShortcut(Qt::Key_Backspace, this), &QShortcut::activated, this, &ChapterBrowserWindow::goBack);
-    connect(new QShortcut(Qt::Key_Home, this), &QShortcut::activated, this, &ChapterBrowserWindow::goHome);
+    connect(new QShortcut(Qt::Key_Backspace, this), &QShortcut::activated, this,
+            GuardedSlot(messages, this, &ChapterBrowserWindow::goBack));
+    connect(new QShortcut(Qt::Key_Home, this), &QShortcut::activated, this,
+            GuardedSlot(messages, this, &ChapterBrowserWindow::goHome));
 
     buildList();
 
     for (ImageButton *picture : findChildren<ImageButton *>())
-        connect(picture, &ImageButton::released, this, &ChapterBrowserWindow::onPictureReleased);
+        connect(picture, &ImageButton::released, this, GuardedSlot(messages, this, &ChapterBrowserWindow::onPictureReleased));
 }
 
 ChapterBrowserWindow::~ChapterBrowserWindow() = default;
@@ -100,7 +105,7 @@ void ChapterBrowserWindow::buildList()
         bar.picture->setCursor(Qt::PointingHandCursor);
         bar.picture->setToolTip(PictureTip::BackToLevel);
     }
-    m_codeEntries = std::make_unique<CodeEntries>(m_listContent, m_outline, m_plainBar, m_mostSpecificBar);
+    m_codeEntries = std::make_unique<CodeEntries>(m_listContent, m_database, messages(), m_outline, m_plainBar, m_mostSpecificBar);
 
     const QList<OutlineNode> chapters = ChapterList(m_outline);
     for (int n = 1; n <= TileCount && n <= chapters.size(); ++n) {
@@ -170,7 +175,7 @@ void ChapterBrowserWindow::openPathBar(int k)
 void ChapterBrowserWindow::openEntry(int n)
 {
     const CodeEntries::Entry &entry = m_codeEntries->entry(n);
-    if (entry.flag == QLatin1String("Y")) {
+    if (icd::IsMostSpecificFlag(entry.flag)) {
         m_selected.Add(entry.code, entry.bar);
         showSlots();
         return;
@@ -246,7 +251,7 @@ CodeEntries::Listing ChapterBrowserWindow::listChildren(const QString &code)
 void ChapterBrowserWindow::drawPathBar(PathBar &bar, const QPixmap &background)
 {
     bar.bar = background.copy();
-    DrawCodeBar(bar.bar, bar.code, bar.title, QStringLiteral("N"));
+    DrawCodeBar(messages(), bar.bar, bar.code, bar.title, QStringLiteral("N"));
     bar.picture->setPicture(bar.bar);
 }
 

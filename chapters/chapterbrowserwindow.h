@@ -9,6 +9,7 @@
 #include <array>
 #include <memory>
 
+class CodeDatabase;
 class ImageButton;
 class QFrame;
 class QScrollArea;
@@ -20,7 +21,7 @@ class QScrollArea;
 class ChapterBrowserWindow final : public ModuleWindow {
     Q_OBJECT
 public:
-    explicit ChapterBrowserWindow(QWidget *parent = nullptr);
+    ChapterBrowserWindow(const CodeDatabase &database, const MessageSink &messages, QWidget *parent = nullptr);
     ~ChapterBrowserWindow() override;
 
     static constexpr int TileCount = 22;
@@ -87,6 +88,7 @@ private:
     QPixmap m_plainBar; // code with subdivisions, outline block, free slot
     QPixmap m_chapterBar;
 
+    const CodeDatabase &m_database;
     QStringList m_outline;
     QWidget *m_listContent = nullptr;
     std::array<ChapterTile, TileCount> m_chapterTiles;

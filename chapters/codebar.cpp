@@ -1,5 +1,6 @@
 #include "chapters/codebar.h"
 
+#include "core/codeflag.h"
 #include "gui/messagebox.h"
 
 #include <QFontMetrics>
@@ -90,7 +91,7 @@ CodeBarLayout LayOutCodeBar(QSize bar, const QFont &face, const QString &code, c
 {
     CodeBarLayout layout;
     const int height = bar.height();
-    const int available = bar.width() - (flag == QLatin1String("Y") ? asteriskMargin : 0);
+    const int available = bar.width() - (icd::IsMostSpecificFlag(flag) ? asteriskMargin : 0);
 
     const QFont codeFont = FontAtPoints(face, codePoints);
     layout.runs << TextRun{code, QPointF(2, (height - textHeight(codeFont)) / 2), codePoints, CodeBlue};
@@ -166,11 +167,11 @@ void PaintTextRuns(QPainter &painter, const QFont &face, const QList<TextRun> &r
     painter.restore();
 }
 
-void DrawCodeBar(QPixmap &bar, const QString &code, const QString &name, const QString &flag,
+void DrawCodeBar(const MessageSink &messages, QPixmap &bar, const QString &code, const QString &name, const QString &flag,
                  const QString &middle, int prefixCount, int suffixCount)
 {
     if (code.isEmpty())
-        ShowMessage(QStringLiteral("no id!"));
+        messages.show(QStringLiteral("no id!"));
     const QFont face = CodeBarFont();
     const QSize size = bar.deviceIndependentSize().toSize();
     const CodeBarLayout layout = LayOutCodeBar(size, face, code, name, flag, middle, prefixCount, suffixCount);

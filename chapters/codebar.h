@@ -49,14 +49,17 @@ struct CodeBarLayout {
     QList<TextRun> runs;  // in drawing order: code, name line(s), overlays
 };
 
+class MessageSink;
+
 // Where each piece of text goes on a bar of the given size, in face.
 // middle is empty for a plain drawing; the counts are characters.
 CodeBarLayout LayOutCodeBar(QSize bar, const QFont &face, const QString &code, const QString &name,
                             const QString &flag, const QString &middle, int prefixCount, int suffixCount);
 
 // Draws on the bar picture, over what is there, with a transparent text
-// background. An empty code shows "no id!" and is drawn anyway.
-void DrawCodeBar(QPixmap &bar, const QString &code, const QString &name, const QString &flag,
+// background. An empty code shows "no id!" through messages and is drawn
+// anyway.
+void DrawCodeBar(const MessageSink &messages, QPixmap &bar, const QString &code, const QString &name, const QString &flag,
                  const QString &middle = QString(), int prefixCount = 0, int suffixCount = 0);
 
 // Paints runs with painter, in face where a run names no family.

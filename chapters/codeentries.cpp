@@ -1,5 +1,7 @@
 #include "chapters/codeentries.h"
 
+#include "core/codeflag.h"
+#include "core/codetext.h"
 #include "gui/imagebutton.h"
 #include "core/error.h"
 #include "core/likepattern.h"
@@ -54,14 +56,14 @@ void PreparePrefixStatement(QSqlQuery &query, const QString &prefix, int length)
     query.addBindValue(length);
 }
 
-QList<ChildRow> QueryChildren(QSqlQuery &query, const QString &code, int limit)
+QList<ChildRow> QueryChildren(const CodeDatabase &database, QSqlQuery &query, const QString &code, int limit)
 {
-    query = QSqlQuery(CodeDatabase());
+    query = QSqlQuery(database.connection());
     query.setForwardOnly(true);
     bool row = false;
     if (code.contains(QLatin1Char('-'))) {
-        const QString low = code.left(3);
-        PrepareRangeStatement(query, low, code.mid(4, 3), int(low.size()));
+        const icd::CodeRange range = icd::SplitRange(code);
+        PrepareRangeStatement(query, range.low, range.high, int(range.low.size()));
         execute(query);
         row = NextRow(query);
     } else {
@@ -85,9 +87,11 @@ QList<ChildRow> QueryChildren(QSqlQuery &query, const QString &code, int limit)
     return rows;
 }
 
-CodeEntries::CodeEntries(QWidget *parent, const QStringList &outline, const QPixmap &plain,
-                         const QPixmap &mostSpecific)
-    : m_outline(outline)
+CodeEntries::CodeEntries(QWidget *parent, const CodeDatabase &database, const MessageSink &messages,
+                         const QStringList &outline, const QPixmap &plain, const QPixmap &mostSpecific)
+    : m_database(database)
+    , m_messages(messages)
+    , m_outline(outline)
     , m_plain(plain)
     , m_mostSpecific(mostSpecific)
 {
@@ -123,10 +127,10 @@ void CodeEntries::fill(int n, int depth, const QString &code, const QString &nam
     entry.code = code;
     entry.name = name;
     entry.flag = flag;
-    entry.bar = (flag == QLatin1String("Y") ? m_mostSpecific : m_plain).copy();
-    DrawCodeBar(entry.bar, code, name, flag);
+    entry.bar = (icd::IsMostSpecificFlag(flag) ? m_mostSpecific : m_plain).copy();
+    DrawCodeBar(m_messages, entry.bar, code, name, flag);
     entry.picture->setPicture(entry.bar);
-    entry.picture->setToolTip(flag == QLatin1String("Y") ? PictureTip::Select : PictureTip::OpenLevel);
+    entry.picture->setToolTip(icd::IsMostSpecificFlag(flag) ? PictureTip::Select : PictureTip::OpenLevel);
     entry.picture->move(Left, (depth + n - 1) * RowPitch);
     entry.picture->show();
     m_shown = n;
@@ -146,7 +150,7 @@ CodeEntries::Listing CodeEntries::ListChildren(const QString &code, int depth)
         return {Source::Outline, n};
     }
 
-    const QList<ChildRow> rows = QueryChildren(m_childRows, code, PoolSize);
+    const QList<ChildRow> rows = QueryChildren(m_database, m_childRows, code, PoolSize);
     for (const ChildRow &row : rows)
         fill(++n, depth, row.code, row.name, row.flag);
     HighlightSiblingDifferences();
@@ -164,7 +168,7 @@ void CodeEntries::HighlightSiblingDifferences()
         if (middles[n - 1] == names[n - 1])
             continue;
         Entry &shown = m_entries[size_t(n - 1)];
-        DrawCodeBar(shown.bar, shown.code, shown.name, shown.flag, middles[n - 1], counts.prefix, counts.suffix);
+        DrawCodeBar(m_messages, shown.bar, shown.code, shown.name, shown.flag, middles[n - 1], counts.prefix, counts.suffix);
         shown.picture->setPicture(shown.bar);
     }
 }

@@ -13,6 +13,9 @@ class QWidget;
 // A node's children as bars under the path: the outline's sub-blocks when
 // it has any, else the codes one level deeper from the database. The 40
 // pictures are created once and reused by every listing.
+class CodeDatabase;
+class MessageSink;
+
 class CodeEntries final {
 public:
     static constexpr int PoolSize = 40;
@@ -35,7 +38,8 @@ public:
 
     // The pictures become children of parent, hidden. plain and mostSpecific
     // are the backgrounds of the entries.
-    CodeEntries(QWidget *parent, const QStringList &outline, const QPixmap &plain, const QPixmap &mostSpecific);
+    CodeEntries(QWidget *parent, const CodeDatabase &database, const MessageSink &messages,
+                const QStringList &outline, const QPixmap &plain, const QPixmap &mostSpecific);
 
     // Lists the children of code under depth path bars. A database error
     // is raised after the entries read so far are shown.
@@ -55,6 +59,8 @@ public:
 private:
     void fill(int n, int depth, const QString &code, const QString &name, const QString &flag);
 
+    const CodeDatabase &m_database;
+    const MessageSink &m_messages;
     const QStringList m_outline;
     QPixmap m_plain;
     QPixmap m_mostSpecific;
@@ -79,4 +85,4 @@ struct ChildRow {
 // categories of a range, or else the codes one to four characters longer
 // than code that begin with it (the first length that has any).
 // query is left on the last statement's rows; an error is raised.
-QList<ChildRow> QueryChildren(QSqlQuery &query, const QString &code, int limit);
+QList<ChildRow> QueryChildren(const CodeDatabase &database, QSqlQuery &query, const QString &code, int limit);

@@ -10,23 +10,41 @@ namespace {
 
 const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
 
-bool isValidUtf8(QByteArrayView bytes)
+} // namespace
+
+EncodingDecision::EncodingDecision(LegacyEncoding legacy)
+    : m_legacy(legacy)
 {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = utf8(bytes);
-    return !utf8.hasError();
 }
 
-} // namespace
+void EncodingDecision::feed(QByteArrayView piece)
+{
+    if (m_first && piece.startsWith(byteOrderMark))
+        m_start = byteOrderMark.size();
+    m_first = false;
+    if (m_start == 0 && m_valid) {
+        const QString decoded = m_utf8(piece);
+        m_valid = !m_utf8.hasError();
+    }
+}
+
+TextDecoder EncodingDecision::decoder()
+{
+    // A character cut at the very end is no valid UTF-8 either: the line
+    // break fed after it shows it.
+    if (m_start == 0 && m_valid) {
+        const QString end = m_utf8(QByteArrayView("\n"));
+        m_valid = !m_utf8.hasError() && end == u"\n";
+    }
+    return TextDecoder(m_start > 0 || m_valid, m_start, m_legacy);
+}
 
 TextDecoder::TextDecoder(QByteArrayView bytes, LegacyEncoding legacy)
     : m_legacy(legacy)
 {
-    if (bytes.startsWith(byteOrderMark)) {
-        m_start = byteOrderMark.size();
-        return;
-    }
-    m_utf8 = isValidUtf8(bytes);
+    EncodingDecision decision(legacy);
+    decision.feed(bytes);
+    *this = decision.decoder();
 }
 
 QString TextDecoder::decode(QByteArrayView piece) const

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QSqlDatabase>
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -69,13 +70,22 @@ struct sqlite3;
 // (see AccessTablesCopy).
 void CopyAccessCodeTables(const QString &path, sqlite3 *db);
 
-// CopyAccessCodeTables done in a child process, into a temporary SQLite
-// file that lives as long as this object. The child gets timeLimitMs to
-// finish; one that crashes or runs out of time is reported as a damaged
-// file (icd::Error), and the caller goes on.
+// The reader mode of the program and of the data tool, checked in main
+// before anything else: "PROGRAM --copy-access-tables IN OUT" copies the
+// code tables of the Access file IN into a new SQLite file OUT and exits 0;
+// on a failure it leaves its message in a file beside OUT and exits 1.
+// nullopt when the arguments ask for no such copy.
+inline constexpr char AccessReaderOption[] = "--copy-access-tables";
+std::optional<int> RunAccessReaderMode(int argc, char **argv);
+
+// CopyAccessCodeTables done by readerProgram in its reader mode, a process
+// of its own, into a temporary SQLite file that lives as long as this
+// object. The reader gets timeLimitMs to finish; one that crashes or runs
+// out of time is reported as a damaged file (icd::Error), and the caller
+// goes on. The caller's event loop keeps running meanwhile.
 class AccessTablesCopy final {
 public:
-    explicit AccessTablesCopy(const QString &path, int timeLimitMs = 30000);
+    AccessTablesCopy(const QString &path, const QString &readerProgram, int timeLimitMs = 30000);
     ~AccessTablesCopy();
     AccessTablesCopy(const AccessTablesCopy &) = delete;
     AccessTablesCopy &operator=(const AccessTablesCopy &) = delete;
@@ -92,4 +102,5 @@ private:
 // into db, which has the program's schema: the rows that have their codes,
 // with their names folded. db must take file names as addresses
 // (QSQLITE_OPEN_URI).
-void LoadAccessCodeTables(const QString &path, QSqlDatabase &db, int timeLimitMs = 30000);
+void LoadAccessCodeTables(const QString &path, const QString &readerProgram, QSqlDatabase &db,
+                          int timeLimitMs = 30000);

@@ -53,14 +53,21 @@ void CopyAccessCodeTables(const QString &path, sqlite3 *)
     icd::RaiseError(unavailable(path));
 }
 
-AccessTablesCopy::AccessTablesCopy(const QString &path, int)
+std::optional<int> RunAccessReaderMode(int argc, char **argv)
+{
+    if (argc >= 2 && qstrcmp(argv[1], AccessReaderOption) == 0)
+        return 1;
+    return std::nullopt;
+}
+
+AccessTablesCopy::AccessTablesCopy(const QString &path, const QString &, int)
 {
     icd::RaiseError(unavailable(path));
 }
 
 AccessTablesCopy::~AccessTablesCopy() = default;
 
-void LoadAccessCodeTables(const QString &path, QSqlDatabase &, int)
+void LoadAccessCodeTables(const QString &path, const QString &, QSqlDatabase &, int)
 {
     icd::RaiseError(unavailable(path));
 }

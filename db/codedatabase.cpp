@@ -4,21 +4,28 @@
 #include "db/enginefailure.h"
 #include "core/codetables.h"
 #include "core/error.h"
+#include "core/fileaddress.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
-#include <QUrl>
+
+#include <atomic>
 
 namespace {
 
-const QString connectionName = QStringLiteral("icd_code_database");
-quint64 generation = 0;
 const QString memoryCopy = QStringLiteral("?vfs=memdb");
+
+// Numbers the connections and the files they open, so that no two share a
+// connection name or a generation.
+quint64 nextSerial()
+{
+    static std::atomic<quint64> serial{0};
+    return ++serial;
+}
 
 // The error is read after the statement ran, never as a second argument
 // beside it: argument order is unspecified.
@@ -58,39 +65,8 @@ void checkStructure(QSqlDatabase &db)
     }
 }
 
-// Opens the shared connection on the file and checks it. The connection's
-// handles end here, before a failure removes it.
-void openConnection(const QString &path, bool access)
-{
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-    if (!access) {
-        db.setDatabaseName(ImmutableFileUri(path));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
-        check(db.open(), db);
-    } else {
-        // An Access file is copied once into memory; the program then reads
-        // the copy exactly as it reads an SQLite file.
-        // The copy has a name in memory, so that a connection of another
-        // thread (the code index, built off the user's path) reads it too.
-        db.setDatabaseName((QStringLiteral("file:/icd-access-%1-%2") + memoryCopy)
-                               .arg(QCoreApplication::applicationPid())
-                               .arg(generation));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
-        check(db.open(), db);
-        for (const QString &statement : icd::CodeDatabaseSchema().split(u';', Qt::SkipEmptyParts)) {
-            if (statement.trimmed().isEmpty())
-                continue;
-            QSqlQuery create(db);
-            check(create.exec(statement), create);
-        }
-        LoadAccessCodeTables(path, db);
-    }
-    QSqlQuery readOnly(db);
-    check(readOnly.exec(QStringLiteral("PRAGMA query_only = 1")), readOnly);
-    checkStructure(db);
-}
-
-void open(const QString &path)
+// Throws unless path names a readable SQLite or Access file; says which.
+bool isAccessFile(const QString &path)
 {
     const QFileInfo info(path);
     if (info.isDir())
@@ -104,71 +80,110 @@ void open(const QString &path)
     const icd::DatabaseFileKind kind = icd::DatabaseFileKindOf(head);
     if (kind == icd::DatabaseFileKind::Other)
         icd::RaiseError(QStringLiteral("%1 不是 SQLite 或 Access 資料庫檔案").arg(path));
-    openConnection(path, kind == icd::DatabaseFileKind::Access);
+    return kind == icd::DatabaseFileKind::Access;
 }
 
 } // namespace
 
-QString ImmutableFileUri(const QString &path)
+CodeDatabase::CodeDatabase(const QString &accessReader)
+    : m_accessReader(accessReader)
+    , m_connectionName(QStringLiteral("icd_code_database_%1").arg(nextSerial()))
+    , m_generation(nextSerial())
 {
-    QUrl url = QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-    url.setQuery(QStringLiteral("immutable=1"));
-    return url.toString(QUrl::FullyEncoded);
 }
 
-void OpenCodeDatabase(const QString &path)
+CodeDatabase::~CodeDatabase()
 {
-    CloseCodeDatabase();
+    close();
+}
+
+// Opens the connection on the file and checks it. The connection's handles
+// end here, before a failure removes it.
+void CodeDatabase::openConnection(const QString &path, bool access)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    if (!access) {
+        db.setDatabaseName(icd::ImmutableFileAddress(path));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+        check(db.open(), db);
+    } else {
+        // An Access file is copied once into memory; the program then reads
+        // the copy exactly as it reads an SQLite file.
+        // The copy has a name in memory, so that a connection of another
+        // thread (the code index, built off the user's path) reads it too.
+        db.setDatabaseName((QStringLiteral("file:/icd-access-%1-%2") + memoryCopy)
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(m_generation));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        check(db.open(), db);
+        for (const QString &statement : icd::CodeDatabaseSchema().split(u';', Qt::SkipEmptyParts)) {
+            if (statement.trimmed().isEmpty())
+                continue;
+            QSqlQuery create(db);
+            check(create.exec(statement), create);
+        }
+        LoadAccessCodeTables(path, m_accessReader, db);
+    }
+    QSqlQuery readOnly(db);
+    check(readOnly.exec(QStringLiteral("PRAGMA query_only = 1")), readOnly);
+    checkStructure(db);
+}
+
+void CodeDatabase::open(const QString &path)
+{
+    close();
     try {
-        open(path);
+        openConnection(path, isAccessFile(path));
     } catch (const icd::Error &) {
-        CloseCodeDatabase();
+        close();
         throw;
     }
 }
 
-QSqlDatabase CodeDatabase()
+void CodeDatabase::close()
 {
-    return QSqlDatabase::database(connectionName, false);
-}
-
-void CloseCodeDatabase()
-{
-    ++generation;
-    if (!QSqlDatabase::contains(connectionName))
+    m_generation = nextSerial();
+    if (!QSqlDatabase::contains(m_connectionName))
         return;
     {
-        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
     }
-    QSqlDatabase::removeDatabase(connectionName);
+    QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-QString CodeDatabaseAddress()
+bool CodeDatabase::isOpen() const
 {
-    const QSqlDatabase db = CodeDatabase();
+    return connection().isOpen();
+}
+
+QSqlDatabase CodeDatabase::connection() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+QString CodeDatabase::address() const
+{
+    const QSqlDatabase db = connection();
     return db.isOpen() ? db.databaseName() : QString();
 }
 
-bool CodeDatabaseInMemory()
+bool CodeDatabase::inMemory() const
 {
-    return CodeDatabaseAddress().endsWith(memoryCopy);
+    return address().endsWith(memoryCopy);
 }
 
-quint64 CodeDatabaseGeneration()
+QString CodeDatabase::edition() const
 {
-    return generation;
-}
-
-QString CodeDatabaseEdition()
-{
-    QSqlDatabase db = CodeDatabase();
+    QSqlDatabase db = connection();
     if (!db.isOpen() || !db.tables().contains(QStringLiteral("SOURCES"), Qt::CaseInsensitive))
         return {};
     QSqlQuery query(db);
     query.prepare(QStringLiteral("SELECT EDITION FROM SOURCES WHERE KIND = ? LIMIT 1"));
     query.addBindValue(QStringLiteral("ICD10"));
-    if (query.exec() && query.next())
+    if (!query.exec())
+        qWarning("The edition could not be read: %s", qPrintable(query.lastError().text()));
+    else if (query.next())
         return query.value(0).toString();
     return {};
 }

@@ -3,39 +3,50 @@
 #include <QSqlDatabase>
 #include <QString>
 
-// The one connection to the code database that every window reads through.
-// GUI thread only. The file is opened read-only and never written.
+// The code database that every window reads through: one connection of its
+// own, opened read-only on a file and never written. GUI thread only. The
+// program owns one; tests and tools may own their own.
+class CodeDatabase final {
+public:
+    // An Access file is read by accessReader, the program (or the data
+    // tool) in its reader mode (see RunAccessReaderMode).
+    explicit CodeDatabase(const QString &accessReader);
+    // Closes the connection.
+    ~CodeDatabase();
+    CodeDatabase(const CodeDatabase &) = delete;
+    CodeDatabase &operator=(const CodeDatabase &) = delete;
 
-// Opens (or reopens) the shared connection on the file at path, after
-// checking that it is a usable code database: a readable SQLite or Access
-// file holding the tables ICD10, ICD9 and CM with the columns the program
-// reads. Throws icd::Error saying what is wrong, with the connection closed.
-void OpenCodeDatabase(const QString &path);
+    // Opens (or reopens) the connection on the file at path, after checking
+    // that it is a usable code database: a readable SQLite or Access file
+    // holding the tables ICD10, ICD9 and CM with the columns the program
+    // reads. Throws icd::Error saying what is wrong, with the connection
+    // closed.
+    void open(const QString &path);
+    void close();
 
-// The file's address for the engine, opened immutable: the engine takes no
-// lock and writes nothing beside the file (no -wal, -shm or journal), so the
-// program neither waits for another program nor leaves files behind, even
-// in a read-only folder.
-QString ImmutableFileUri(const QString &path);
+    bool isOpen() const;
+    // The connection; not open before open() succeeded.
+    QSqlDatabase connection() const;
 
-// The shared connection; not open before OpenCodeDatabase succeeded.
-QSqlDatabase CodeDatabase();
+    // Where the connection reads its tables, for a connection of another
+    // thread to read the same (see ReaderConnection): the file's immutable
+    // address, or the name of the in-memory copy of an Access file. Empty
+    // when none is open.
+    QString address() const;
+    // True when the connection reads an Access file's copy in memory rather
+    // than a file.
+    bool inMemory() const;
+    // Changes whenever the connection closes or opens on another file, and
+    // differs between databases, so that what is kept from one file is never
+    // taken for another's.
+    quint64 generation() const { return m_generation; }
+    // The ICD-10-CM edition recorded in the database (SOURCES), or empty.
+    QString edition() const;
 
-void CloseCodeDatabase();
+private:
+    void openConnection(const QString &path, bool access);
 
-// Where the shared connection reads its tables, for a connection of another
-// thread to read the same (see ReaderConnection): the file's immutable
-// address, or the name of the in-memory copy of an Access file. Empty when
-// none is open.
-QString CodeDatabaseAddress();
-
-// True when the shared connection reads an Access file's copy in memory
-// rather than a file.
-bool CodeDatabaseInMemory();
-
-// Changes whenever the connection closes or opens on another file, so that
-// what is kept from one file is never taken for another's.
-quint64 CodeDatabaseGeneration();
-
-// The ICD-10-CM edition recorded in the database (SOURCES), or empty.
-QString CodeDatabaseEdition();
+    const QString m_accessReader;
+    const QString m_connectionName;
+    quint64 m_generation;
+};

@@ -4,7 +4,6 @@
 #include "db/enginefailure.h"
 
 #include <QFile>
-#include <QSqlDatabase>
 #include <mutex>
 #include <sqlite3.h>
 #include <thread>
@@ -42,20 +41,6 @@ struct DatabaseFileCheck::Run {
     bool stopped = false;
     std::thread thread;
 };
-
-QString DatabaseFileProblem(const QString &fileName)
-{
-    sqlite3 *db = nullptr;
-    const int opened = sqlite3_open_v2(fileName.toUtf8().constData(), &db,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    QString problem;
-    if (opened != SQLITE_OK)
-        problem = EngineFailureMessage(opened, QString::fromUtf8(sqlite3_errmsg(db)));
-    else
-        check(db, problem);
-    sqlite3_close(db);
-    return problem;
-}
 
 DatabaseFileCheck::DatabaseFileCheck(const QString &fileName, QObject *context,
                                      std::function<void(const QString &)> done)
@@ -100,13 +85,12 @@ DatabaseFileCheck::~DatabaseFileCheck()
     m_run->thread.join();
 }
 
-std::unique_ptr<DatabaseFileCheck> StartCodeDatabaseCheck(QObject *context,
+std::unique_ptr<DatabaseFileCheck> StartCodeDatabaseCheck(const CodeDatabase &database, QObject *context,
                                                           std::function<void(const QString &)> damaged)
 {
-    const QSqlDatabase db = CodeDatabase();
-    if (!db.isOpen() || CodeDatabaseInMemory())
+    if (!database.isOpen() || database.inMemory())
         return nullptr;
-    return std::make_unique<DatabaseFileCheck>(db.databaseName(), context,
+    return std::make_unique<DatabaseFileCheck>(database.address(), context,
                                                [damaged = std::move(damaged)](const QString &problem) {
                                                    if (!problem.isEmpty())
                                                        damaged(problem);

@@ -8,13 +8,11 @@
 // The engine's own check of a database file (PRAGMA quick_check), which
 // reads every page: a damaged page that no query has reached yet is found.
 
-// The check, run here: empty when the file is sound, otherwise the message
-// for the user (a Chinese sentence, then the first problem the engine
-// names). fileName is what the shared connection was opened on.
-QString DatabaseFileProblem(const QString &fileName);
-
-// The check on a thread and a connection of its own, so that no window
-// waits for it. done(problem) is called once, from the event loop of
+// The check runs on a thread and a connection of its own, so that no window
+// waits for it. fileName is the address the database was opened on.
+// done(problem) is called once (problem empty when the file is sound,
+// otherwise the message for the user: a Chinese sentence, then the first
+// problem the engine names), from the event loop of
 // context's thread, unless the check is destroyed first; destroying it
 // stops the check. context must outlive the check.
 class DatabaseFileCheck final {
@@ -29,9 +27,11 @@ private:
     std::shared_ptr<Run> m_run;
 };
 
-// Starts the check on the file the shared connection reads, when it reads
+class CodeDatabase;
+
+// Starts the check on the file the database reads, when it reads
 // an SQLite file (an Access file is copied whole at start-up, so its copy
 // needs none): null when there is nothing to check. damaged(problem) is
 // called once if the file is damaged.
-std::unique_ptr<DatabaseFileCheck> StartCodeDatabaseCheck(QObject *context,
+std::unique_ptr<DatabaseFileCheck> StartCodeDatabaseCheck(const CodeDatabase &database, QObject *context,
                                                           std::function<void(const QString &)> damaged);

@@ -6,7 +6,7 @@ struct sqlite3;
 
 // A read-only connection of its own to the tables of the shared one, for a
 // thread that reads them while the windows go on reading theirs. Open it
-// with the address CodeDatabaseAddress() gives on the GUI thread; use it on
+// with the address CodeDatabase::address() gives on the GUI thread; use it on
 // one thread at a time.
 class ReaderConnection final {
 public:

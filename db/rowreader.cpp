@@ -16,8 +16,8 @@ QString engineError(sqlite3 *db)
 
 } // namespace
 
-RowReader::RowReader(const QString &text, const QVariantList &values)
-    : RowReader(EngineHandle(CodeDatabase()), text, values)
+RowReader::RowReader(const CodeDatabase &database, const QString &text, const QVariantList &values)
+    : RowReader(EngineHandle(database.connection()), text, values)
 {
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class CodeDatabase;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -18,9 +19,9 @@ struct sqlite3_stmt;
 // sentence, so that no loop takes a failed read for the end of the rows.
 class RowReader final {
 public:
-    // Prepares text on the shared connection (GUI thread only) and binds
-    // values in order; throws when either fails.
-    RowReader(const QString &text, const QVariantList &values);
+    // Prepares text on the database's connection (GUI thread only) and
+    // binds values in order; throws when either fails.
+    RowReader(const CodeDatabase &database, const QString &text, const QVariantList &values);
     // The same on a connection of the caller's (a ReaderConnection's).
     RowReader(sqlite3 *db, const QString &text, const QVariantList &values);
     ~RowReader();

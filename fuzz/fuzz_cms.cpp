@@ -2,7 +2,7 @@
 
 #include "fuzz/fuzzsupport.h"
 #include "tools/cmsimport.h"
-#include "tools/codetables.h"
+#include "tools/gatheredrows.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const bool gem = data[0] & 1;
     const QString path = WriteFuzzFile(data + 1, size - 1, QStringLiteral(".txt"));
-    CodeTables tables;
+    GatheredRows tables;
     try {
         if (gem)
             ImportGemMapping(path, tables, nullptr);

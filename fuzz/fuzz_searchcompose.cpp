@@ -13,6 +13,7 @@
 #include "tests/support/searchsql.h"
 #include "tests/support/enginereference.h"
 #include "tools/databasewriter.h"
+#include "tests/support/testsupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,7 +42,7 @@ void openSampleDatabase()
     // answers exactly as the engine does.
     writer.execute(icd::FoldUtf8(script.readAll()));
     writer.finish();
-    OpenCodeDatabase(path);
+    TestDatabase().open(path);
     opened = true;
 }
 

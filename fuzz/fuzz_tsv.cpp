@@ -2,7 +2,7 @@
 // mapping.
 
 #include "fuzz/fuzzsupport.h"
-#include "tools/codetables.h"
+#include "tools/gatheredrows.h"
 #include "tools/tsvimport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const uint8_t kind = data[0] % 3;
     const QString path = WriteFuzzFile(data + 1, size - 1, QStringLiteral(".tsv"));
-    CodeTables tables;
+    GatheredRows tables;
     try {
         if (kind == 0)
             ImportIcd10Tsv(path, tables, nullptr);

@@ -5,7 +5,7 @@
 // past the zip layer.
 
 #include "fuzz/fuzzsupport.h"
-#include "tools/codetables.h"
+#include "tools/gatheredrows.h"
 #include "tools/nhiatable.h"
 #include "tools/xlsxreader.h"
 
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     } catch (const icd::Error &) {
     }
-    CodeTables tables;
+    GatheredRows tables;
     try {
         ImportIcd10Workbook(path, QString(), tables, nullptr);
     } catch (const icd::Error &) {

@@ -1,5 +1,7 @@
 #include "gui/computedtooltip.h"
 
+#include "gui/guarded.h"
+
 #include <QHelpEvent>
 #include <QTextDocument>
 #include <QToolTip>
@@ -21,7 +23,7 @@ protected:
     {
         if (event->type() != QEvent::ToolTip)
             return false;
-        const QString text = m_text();
+        const QString text = computedText();
         auto *widget = static_cast<QWidget *>(watched);
         if (text.isEmpty())
             QToolTip::hideText();
@@ -32,6 +34,16 @@ protected:
     }
 
 private:
+    // A tip that cannot be worked out says why, in place of the tip.
+    QString computedText() const
+    {
+        try {
+            return m_text();
+        } catch (const std::exception &error) {
+            return QStringLiteral("無法顯示提示：") + ErrorMessage(error);
+        }
+    }
+
     std::function<QString()> m_text;
 };
 

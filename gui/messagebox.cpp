@@ -2,30 +2,21 @@
 
 #include "gui/titles.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
-namespace {
-MessageSink &sink()
+void MessageSink::show(const QString &text) const
 {
-    static MessageSink current;
-    return current;
-}
-} // namespace
-
-void ShowMessage(const QString &text)
-{
-    if (sink()) {
-        sink()(text);
+    if (m_receiver) {
+        m_receiver(text);
         return;
     }
     QMessageBox box(QMessageBox::NoIcon, ProgramTitle, text, QMessageBox::Ok);
     box.exec();
 }
 
-MessageSink SetMessageSink(MessageSink replacement)
+MessageSink::Receiver MessageSink::divert(Receiver receiver)
 {
-    MessageSink previous = std::move(sink());
-    sink() = std::move(replacement);
+    Receiver previous = std::move(m_receiver);
+    m_receiver = std::move(receiver);
     return previous;
 }

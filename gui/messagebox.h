@@ -3,10 +3,19 @@
 #include <QString>
 #include <functional>
 
-// The program's one plain message box: the text and a single OK button.
-void ShowMessage(const QString &text);
+// Where the program's messages go: the plain message box, the text and a
+// single OK button. The program owns one and hands it to its windows; a
+// receiver, when set, takes the messages instead of the box (tests read
+// them there).
+class MessageSink final {
+public:
+    using Receiver = std::function<void(const QString &)>;
 
-// Tests take the messages instead of a modal box. Returns the sink it
-// replaces; an empty sink restores the box.
-using MessageSink = std::function<void(const QString &)>;
-MessageSink SetMessageSink(MessageSink sink);
+    void show(const QString &text) const;
+
+    // Returns the receiver it replaces; an empty one restores the box.
+    Receiver divert(Receiver receiver);
+
+private:
+    Receiver m_receiver;
+};

@@ -1,5 +1,7 @@
 #include "gui/modulewindow.h"
 
+#include "gui/guarded.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -21,8 +23,10 @@ void CentreOnScreen(QWidget *window)
     window->move(frame.topLeft());
 }
 
-ModuleWindow::ModuleWindow(Module module, const QString &caption, QSize clientSize, QWidget *parent)
+ModuleWindow::ModuleWindow(Module module, const QString &caption, QSize clientSize, const MessageSink &messages,
+                           QWidget *parent)
     : QWidget(parent)
+    , m_messages(messages)
     , m_module(module)
 {
     setWindowTitle(caption);
@@ -33,7 +37,7 @@ bool ModuleWindow::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate) {
         emit activated(m_module);
-        onActivated();
+        Guarded(m_messages, [this] { onActivated(); });
     }
     return QWidget::event(event);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/messagebox.h"
 #include "gui/module.h"
 
 #include <QWidget>
@@ -8,11 +9,15 @@
 // menu only, centred when first shown. It says when it is activated and
 // when it is closed, so that the program knows the module in use; closing
 // only hides it, so its inputs and results are there when it is opened
-// again.
+// again. An error raised while it is activated or closed goes to its
+// messages, where its slots send theirs too (see Guarded).
 class ModuleWindow : public QWidget {
     Q_OBJECT
 public:
-    ModuleWindow(Module module, const QString &caption, QSize clientSize, QWidget *parent = nullptr);
+    ModuleWindow(Module module, const QString &caption, QSize clientSize, const MessageSink &messages,
+                 QWidget *parent = nullptr);
+
+    const MessageSink &messages() const { return m_messages; }
 
 signals:
     void activated(Module module);
@@ -27,6 +32,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    const MessageSink &m_messages;
     Module m_module;
     bool m_placed = false;
 };

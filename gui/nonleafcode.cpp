@@ -1,9 +1,11 @@
 #include "gui/nonleafcode.h"
 
+#include "core/codeflag.h"
 #include "db/codedatabase.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QToolTip>
 
@@ -23,18 +25,24 @@ QColor NonSpecificCodeColour(const QColor &background)
 
 bool NonSpecificCodes::contains(const QString &code) const
 {
-    if (code.isEmpty())
+    if (code.isEmpty() || !m_database)
         return false;
     const auto known = m_known.constFind(code);
     if (known != m_known.constEnd())
         return *known;
-    QSqlQuery query(CodeDatabase());
+    QSqlQuery query(m_database->connection());
     query.setForwardOnly(true);
     query.prepare(flagOfCode);
     query.addBindValue(code);
+    if (!query.exec()) {
+        // Only the grey marking is lost: said once, and the code left unmarked.
+        if (!m_failureLogged)
+            qWarning("Codes not most specific cannot be marked: %s", qPrintable(query.lastError().text()));
+        m_failureLogged = true;
+        return false;
+    }
     // A code the table does not hold (an outline line) is left unmarked.
-    const bool nonSpecific = query.exec() && query.next()
-                             && query.value(0).toString().trimmed().compare(u"N", Qt::CaseInsensitive) == 0;
+    const bool nonSpecific = query.next() && !icd::IsMostSpecificFlag(query.value(0).toString());
     m_known.insert(code, nonSpecific);
     return nonSpecific;
 }

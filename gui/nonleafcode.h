@@ -4,10 +4,11 @@
 #include <QHash>
 #include <QString>
 
+class CodeDatabase;
 class QAbstractItemView;
 class QHelpEvent;
 
-// A code whose ICD10_FLAG is N heads a group of codes and cannot be used on
+// A code not flagged most specific heads a group of codes and cannot be used on
 // a claim. Every list of codes draws it in grey with the same tip, so that
 // such a code is not handed off by mistake.
 inline const QString NonSpecificCodeTip = QStringLiteral("非最細碼，不可用於申報");
@@ -17,10 +18,11 @@ inline const QString NonSpecificCodeTip = QStringLiteral("非最細碼，不可�
 QColor NonSpecificCodeColour(const QColor &background);
 
 // Which of the codes a list shows are not most specific, read from the
-// shared connection as each is first asked for and remembered until the
-// list changes.
+// database as each is first asked for and remembered until the list
+// changes. Without a database no code is marked.
 class NonSpecificCodes final {
 public:
+    void readFrom(const CodeDatabase *database) { m_database = database; forget(); }
     bool contains(const QString &code) const;
     // The list shows other codes now.
     void forget() { m_known.clear(); }
@@ -29,5 +31,7 @@ public:
     bool showTip(QHelpEvent *event, QAbstractItemView *view, const QString &code) const;
 
 private:
+    const CodeDatabase *m_database = nullptr;
     mutable QHash<QString, bool> m_known;
+    mutable bool m_failureLogged = false;
 };

@@ -3,26 +3,22 @@
 #include "gui/imagebutton.h"
 #include "mainmenu/mainmenuartwork.h"
 #include "mainmenu/mainwindowlayout.h"
-#include "gui/messagebox.h"
+#include "gui/guarded.h"
 #include "gui/modulewindow.h"
 #include "gui/picturebox.h"
 #include "gui/titles.h"
-#include "core/error.h"
 #include "gui/picturetips.h"
-#include "db/codedatabase.h"
 
-#include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 
 namespace L = MainWindowLayout;
 
-MainWindow::MainWindow(const QString &programDir, ModuleSource &modules, QWidget *parent)
+MainWindow::MainWindow(const QString &edition, ModuleSource &modules, const MessageSink &messages, QWidget *parent)
     : QWidget(parent)
     , m_modules(modules)
-    , m_databasePath(programDir + QStringLiteral("/icd9.mdb"))
+    , m_messages(messages)
 {
-    setWindowTitle(ProgramTitle);
+    setWindowTitle(edition.isEmpty() ? ProgramTitle : ProgramTitle + QStringLiteral(" ") + edition);
     SetFixedDialogFrame(this, L::ClientSize);
 
     m_background = new PictureBox(this);
@@ -46,37 +42,14 @@ MainWindow::MainWindow(const QString &programDir, ModuleSource &modules, QWidget
     m_exitButton->setToolTip(PictureTip::Exit);
 
     for (ImageButton *picture : m_moduleButtons)
-        connect(picture, &ImageButton::released, this, &MainWindow::onPictureReleased);
-    connect(m_exitButton, &ImageButton::released, this, &MainWindow::onPictureReleased);
-
-    openDatabase();
-}
-
-void MainWindow::openDatabase()
-{
-    const QString shownPath = QDir::toNativeSeparators(m_databasePath);
-    // A folder of that name exists too; it is for the opening to report.
-    if (!QFileInfo::exists(m_databasePath)) {
-        ShowMessage(QStringLiteral("找不到檔案:") + shownPath);
-        m_terminationRequested = true;
-        return;
-    }
-    try {
-        OpenCodeDatabase(m_databasePath);
-    } catch (const icd::Error &error) {
-        ShowMessage(QStringLiteral("無法開啟資料庫:") + error.message());
-        m_terminationRequested = true;
-        return;
-    }
-    const QString edition = CodeDatabaseEdition();
-    if (!edition.isEmpty())
-        setWindowTitle(ProgramTitle + QStringLiteral(" ") + edition);
+        connect(picture, &ImageButton::released, this, GuardedSlot(messages, this, &MainWindow::onPictureReleased));
+    connect(m_exitButton, &ImageButton::released, this, GuardedSlot(messages, this, &MainWindow::onPictureReleased));
 }
 
 bool MainWindow::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
-        bringActiveModuleToFront();
+        Guarded(m_messages, [this] { bringActiveModuleToFront(); });
     return QWidget::event(event);
 }
 

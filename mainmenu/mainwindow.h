@@ -1,5 +1,6 @@
 #pragma once
 
+#include "gui/messagebox.h"
 #include "gui/module.h"
 
 #include <QString>
@@ -23,15 +24,11 @@ protected:
 };
 
 // The main window: a picture menu of the four modules and an exit picture.
-// Its creation opens the code database; a failure there is shown once and
-// the program ends without any module window appearing.
+// Its caption names the database's edition when there is one.
 class MainWindow final : public QWidget {
     Q_OBJECT
 public:
-    MainWindow(const QString &programDir, ModuleSource &modules, QWidget *parent = nullptr);
-
-    const QString &DatabasePath() const { return m_databasePath; }
-    bool terminationRequested() const { return m_terminationRequested; }
+    MainWindow(const QString &edition, ModuleSource &modules, const MessageSink &messages, QWidget *parent = nullptr);
 
     // The pictures of the four modules, in the order of AllModules.
     const std::array<ImageButton *, 4> &moduleButtons() const { return m_moduleButtons; }
@@ -42,13 +39,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void openDatabase();
     void bringActiveModuleToFront();
     void onPictureReleased(ImageButton *picture);
 
     ModuleSource &m_modules;
-    QString m_databasePath;
-    bool m_terminationRequested = false;
+    const MessageSink &m_messages;
     bool m_placed = false;
     PictureBox *m_background = nullptr;
     std::array<ImageButton *, 4> m_moduleButtons{};

@@ -2,12 +2,11 @@
 
 #include "gui/module.h"
 
-#include <QString>
 #include <QWidget>
 #include <memory>
 
-class CodeIndexService;
+struct ProgramContext;
 
-// A module window, hidden, reading its files (the question bank) from
-// programDir, the search answered by codeIndex; null for Module::None.
-std::unique_ptr<QWidget> CreateModuleWindow(Module module, const QString &programDir, CodeIndexService &codeIndex);
+// A module window, hidden, on the program's database, messages and files;
+// null for Module::None.
+std::unique_ptr<QWidget> CreateModuleWindow(Module module, ProgramContext &context);

@@ -2,8 +2,11 @@
 
 #include "gui/modulewindow.h"
 #include "mainmenu/mainwindow.h"
+#include "core/error.h"
 #include "db/codedatabase.h"
-#include "gui/messagebox.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -41,13 +44,19 @@ private:
 
 } // namespace
 
-Program::Program(const QString &programDir, ModuleFactory createModule)
-    : m_programDir(programDir)
+Program::Program(const QString &programDir, ModuleFactory createModule, MessageSink::Receiver messageReceiver,
+                 const QString &accessReader)
+    : m_context(programDir, accessReader)
     , m_createModule(std::move(createModule))
-    , m_main(std::make_unique<MainWindow>(programDir, static_cast<ModuleSource &>(*this)))
 {
+    m_context.messages.divert(std::move(messageReceiver));
+    openDatabase();
+    m_main = std::make_unique<MainWindow>(m_context.database.edition(), static_cast<ModuleSource &>(*this),
+                                      m_context.messages);
 }
 
+// The windows go before the index and the database they read, which the
+// context then closes in that order.
 Program::~Program()
 {
     m_fileCheck.reset();
@@ -55,13 +64,23 @@ Program::~Program()
     for (auto &module : m_modules)
         module.reset();
     m_main.reset();
-    m_codeIndex.reset();
-    CloseCodeDatabase();
 }
 
-bool Program::terminationRequested() const
+void Program::openDatabase()
 {
-    return m_main->terminationRequested();
+    const QString path = m_context.databasePath();
+    // A folder of that name exists too; it is for the opening to report.
+    if (!QFileInfo::exists(path)) {
+        m_context.messages.show(QStringLiteral("找不到檔案:") + QDir::toNativeSeparators(path));
+        m_terminationRequested = true;
+        return;
+    }
+    try {
+        m_context.database.open(path);
+    } catch (const icd::Error &error) {
+        m_context.messages.show(QStringLiteral("無法開啟資料庫:") + error.message());
+        m_terminationRequested = true;
+    }
 }
 
 QWidget *Program::moduleWindow(Module module)
@@ -76,7 +95,7 @@ void Program::createModulesUpTo(Module module)
 {
     while (m_modulesMade <= size_t(module) - size_t(AllModules[0])) {
         const Module next = AllModules[m_modulesMade];
-        std::unique_ptr<QWidget> window = m_createModule(next, m_programDir, *m_codeIndex);
+        std::unique_ptr<QWidget> window = m_createModule(next, m_context);
         if (auto *moduleWindow = qobject_cast<ModuleWindow *>(window.get())) {
             QObject::connect(moduleWindow, &ModuleWindow::activated, [this](Module m) { m_active = m; });
             QObject::connect(moduleWindow, &ModuleWindow::closed, [this] { m_active = Module::None; });
@@ -91,7 +110,8 @@ void Program::createNextModule()
         // Last, once every window is there: the whole file is read on a
         // thread of its own, and a damaged file is reported once.
         if (!m_fileCheck)
-            m_fileCheck = StartCodeDatabaseCheck(m_afterFirstPaint.get(), ShowMessage);
+            m_fileCheck = StartCodeDatabaseCheck(m_context.database, m_afterFirstPaint.get(),
+                                                 [this](const QString &problem) { m_context.messages.show(problem); });
         return;
     }
     createModulesUpTo(AllModules[m_modulesMade]);

@@ -3,16 +3,18 @@
 #include "db/databasefilecheck.h"
 #include "gui/module.h"
 #include "mainmenu/mainwindow.h"
-#include "search/codeindexservice.h"
+#include "program/programcontext.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QWidget>
 #include <array>
 #include <functional>
 #include <memory>
 
-// The program's windows: the main window first (it opens the database),
-// then the four modules, hidden, in menu order. The modules are made once
+// The program: its context (the database, opened here before any window and
+// closed when the program ends, and the messages), the main window, then
+// the four modules, hidden, in menu order. The modules are made once
 // the main window has painted, one per turn of the event loop, so the main
 // window shows without waiting for them; one asked for before that is made
 // at once, with those before it. The program knows its folder, where the
@@ -20,15 +22,19 @@
 // opened or activated, until it is closed.
 class Program final : private ModuleSource {
 public:
-    using ModuleFactory = std::function<std::unique_ptr<QWidget>(Module module, const QString &programDir,
-                                                                 CodeIndexService &codeIndex)>;
+    using ModuleFactory = std::function<std::unique_ptr<QWidget>(Module module, ProgramContext &context)>;
 
-    Program(const QString &programDir, ModuleFactory createModule);
+    // A receiver takes the program's messages in place of message boxes.
+    // Access files are read by accessReader in its reader mode: the
+    // program's own executable.
+    Program(const QString &programDir, ModuleFactory createModule, MessageSink::Receiver messageReceiver = {},
+            const QString &accessReader = QCoreApplication::applicationFilePath());
     ~Program();
 
     // The database could not be opened: the program ends without showing
     // any window.
-    bool terminationRequested() const;
+    bool terminationRequested() const { return m_terminationRequested; }
+    const ProgramContext &context() const { return m_context; }
     MainWindow &mainWindow() { return *m_main; }
     // The module's window, made now if it was not yet; null for None.
     QWidget *moduleWindow(Module module) override;
@@ -41,11 +47,11 @@ private:
     void setActiveModule(Module module) override { m_active = module; }
     void createModulesUpTo(Module module);
     void createNextModule();
+    void openDatabase();
 
-    QString m_programDir;
+    ProgramContext m_context;
+    bool m_terminationRequested = false;
     ModuleFactory m_createModule;
-    // The code index of the open database, for the search window.
-    std::unique_ptr<CodeIndexService> m_codeIndex = std::make_unique<CodeIndexService>();
     std::array<std::unique_ptr<QWidget>, std::size(AllModules)> m_modules;
     std::size_t m_modulesMade = 0;
     Module m_active = Module::None;

@@ -1,5 +1,7 @@
 #include "quiz/assessmentwindow.h"
 
+#include "gui/guarded.h"
+
 
 #include "gui/artwork.h"
 #include "gui/imagebutton.h"
@@ -50,8 +52,9 @@ QString labelText(const QString &text)
 
 } // namespace
 
-AssessmentWindow::AssessmentWindow(const QString &bankPath, std::optional<std::uint32_t> seed, QWidget *parent)
-    : ModuleWindow(Module::Assessment, AssessmentTitle, L::ClientSize, parent)
+AssessmentWindow::AssessmentWindow(const QString &bankPath, const MessageSink &messages,
+                                   std::optional<std::uint32_t> seed, QWidget *parent)
+    : ModuleWindow(Module::Assessment, AssessmentTitle, L::ClientSize, messages, parent)
     , m_quiz(bankPath)
     , m_seed(seed)
 {
@@ -90,10 +93,10 @@ AssessmentWindow::AssessmentWindow(const QString &bankPath, std::optional<std::u
     m_reportText->hide();
 
     for (ImageButton *picture : {m_newTestButton, m_previousButton, m_closeButton})
-        connect(picture, &ImageButton::released, this, &AssessmentWindow::onPictureReleased);
+        connect(picture, &ImageButton::released, this, GuardedSlot(messages, this, &AssessmentWindow::onPictureReleased));
     for (ImageButton *picture : m_answerButtons)
-        connect(picture, &ImageButton::released, this, &AssessmentWindow::onPictureReleased);
-    connect(m_wholeBankBox, &QCheckBox::toggled, this, &AssessmentWindow::onWholeBankToggled);
+        connect(picture, &ImageButton::released, this, GuardedSlot(messages, this, &AssessmentWindow::onPictureReleased));
+    connect(m_wholeBankBox, &QCheckBox::toggled, this, GuardedSlot(messages, this, &AssessmentWindow::onWholeBankToggled));
 }
 
 void AssessmentWindow::onActivated()
@@ -125,7 +128,7 @@ bool AssessmentWindow::eventFilter(QObject *watched, QEvent *event)
             const bool click = m_wholeBankLabelPressed && inside;
             m_wholeBankLabelPressed = false;
             if (click)
-                onWholeBankLabelClicked();
+                Guarded(messages(), [this] { onWholeBankLabelClicked(); });
             return true;
         }
     }

@@ -21,7 +21,7 @@ class AssessmentWindow final : public ModuleWindow {
 public:
     // The question bank at bankPath; a fixed seed in place of the clock, for
     // a test that must draw the same questions every time.
-    explicit AssessmentWindow(const QString &bankPath, std::optional<std::uint32_t> seed = std::nullopt,
+    AssessmentWindow(const QString &bankPath, const MessageSink &messages, std::optional<std::uint32_t> seed = std::nullopt,
                     QWidget *parent = nullptr);
 
     const Assessment &assessment() const { return m_quiz; }

@@ -9,11 +9,12 @@ std::vector<CodeListEntry> entries(std::initializer_list<const char *> texts)
     std::vector<CodeListEntry> list;
     for (const char *text : texts) {
         const QString entry = QString::fromLatin1(text);
-        const qsizetype dash = entry.indexOf(u'-');
-        if (dash < 0)
+        if (!entry.contains(u'-')) {
             list.push_back({entry, {}});
-        else
-            list.push_back({entry.left(dash), entry.mid(dash + 1)});
+        } else {
+            const icd::CodeRange range = icd::SplitRange(entry);
+            list.push_back({range.low, range.high});
+        }
     }
     return list;
 }

@@ -3,8 +3,10 @@
 #include "db/codedatabase.h"
 #include "core/codetext.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
+#include <optional>
 
 namespace {
 
@@ -23,25 +25,35 @@ const QString icd9MappedTo = QStringLiteral(
 // A tip stays on the screen: the rest of a long list is counted.
 constexpr int mostLines = 15;
 
-QSqlQuery run(const QString &statement, const QVariantList &values)
+// The query, run; nullopt after writing into failure why it failed.
+std::optional<QSqlQuery> run(const CodeDatabase &database, const QString &statement, const QVariantList &values,
+                             QString &failure)
 {
-    QSqlQuery query(CodeDatabase());
+    QSqlQuery query(database.connection());
     query.setForwardOnly(true);
-    query.prepare(statement);
+    bool ok = query.prepare(statement);
     for (const QVariant &value : values)
         query.addBindValue(value);
-    query.exec();
+    ok = ok && query.exec();
+    if (!ok) {
+        failure = QStringLiteral("無法讀取 ICD9 資料：") + query.lastError().text();
+        return std::nullopt;
+    }
     return query;
 }
 
 } // namespace
 
-QString Icd9CodeTip(const QString &typed)
+QString Icd9CodeTip(const CodeDatabase &database, const QString &typed)
 {
     const QString code = icd::TrimControl(typed).remove(u'.');
     if (code.isEmpty())
         return {};
-    QSqlQuery query = run(icd9ByCode, {code});
+    QString failure;
+    std::optional<QSqlQuery> found = run(database, icd9ByCode, {code}, failure);
+    if (!found)
+        return failure;
+    QSqlQuery &query = *found;
     if (!query.next())
         return {};
     QStringList lines{QStringLiteral("ICD9碼 ") + query.value(0).toString().trimmed()};
@@ -53,12 +65,16 @@ QString Icd9CodeTip(const QString &typed)
     return lines.join(u'\n');
 }
 
-QString MappedIcd9Tip(const QString &icd10)
+QString MappedIcd9Tip(const CodeDatabase &database, const QString &icd10)
 {
     const QString code = icd::TrimControl(icd10);
     if (code.isEmpty())
         return {};
-    QSqlQuery query = run(icd9MappedTo, {code, icd::InsertCodeDot(code)});
+    QString failure;
+    std::optional<QSqlQuery> found = run(database, icd9MappedTo, {code, icd::InsertCodeDot(code)}, failure);
+    if (!found)
+        return failure;
+    QSqlQuery &query = *found;
     QStringList lines;
     int count = 0;
     QString previous;

@@ -4,13 +4,16 @@
 
 // Tips for users who know the old ICD-9 codes: what a typed ICD-9 code is
 // called, and which ICD-9 codes map to an ICD-10 code, so that a
-// conversion can be checked. Both read the shared connection.
+// conversion can be checked. Both read the database; a tip that cannot be
+// read says so.
+
+class CodeDatabase;
 
 // The ICD-9 code that the typed text names, written with or without its
 // dot, with its English and Chinese names; empty when there is no such
 // code.
-QString Icd9CodeTip(const QString &typed);
+QString Icd9CodeTip(const CodeDatabase &database, const QString &typed);
 
 // The ICD-9 codes that the mapping leads to the ICD-10 code from, one a
 // line with its name; says so when none does, empty for an empty code.
-QString MappedIcd9Tip(const QString &icd10);
+QString MappedIcd9Tip(const CodeDatabase &database, const QString &icd10);

@@ -11,6 +11,12 @@ constexpr int chineseColumn = 1;
 constexpr int englishColumn = 2;
 } // namespace
 
+ResultCellDelegate::ResultCellDelegate(const CodeDatabase &database, QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+    m_codes.readFrom(&database);
+}
+
 void ResultCellDelegate::newResult(const SearchedWords &words)
 {
     m_chinese = WordMatcher(words.chinese);

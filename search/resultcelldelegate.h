@@ -5,6 +5,8 @@
 
 #include <QStyledItemDelegate>
 
+class CodeDatabase;
+
 // Paints the cells of the result grid: a row whose code is not most
 // specific in grey, with its tip; in the name cells, the words the search
 // looked for on a yellow ground that keeps them readable on the selected
@@ -12,7 +14,8 @@
 class ResultCellDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    // Codes are marked as database flags them.
+    ResultCellDelegate(const CodeDatabase &database, QObject *parent);
 
     // The grid shows the rows of a new search, made with these words.
     void newResult(const SearchedWords &words);

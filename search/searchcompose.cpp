@@ -1,5 +1,6 @@
 #include "search/searchcompose.h"
 
+#include "core/codeflag.h"
 #include "core/codetext.h"
 #include "core/likepattern.h"
 #include "core/textfold.h"
@@ -128,7 +129,7 @@ ComposedSearch ComposeSearch(const SearchCriteria &typed)
         add(Criterion::InjuryKind, nameContains(kind));
 
     if (c.mostSpecific == 1)
-        add(Criterion::MostSpecific, {{test(Kind::Equals, SearchColumn::Flag, QStringLiteral("Y"))}});
+        add(Criterion::MostSpecific, {{test(Kind::Equals, SearchColumn::Flag, icd::MostSpecificFlag)}});
 
     // The name ends with the episode's word and the code with its letter.
     static const std::pair<const char16_t *, const char16_t *> episodes[] = {

@@ -1,5 +1,7 @@
 #include "search/searchwindow.h"
 
+#include "gui/guarded.h"
+
 #include "gui/artwork.h"
 #include "gui/codehandoff.h"
 #include "gui/imagebutton.h"
@@ -52,8 +54,10 @@ RadioGroup *radioGroup(QWidget *parent, const QString &caption, const QStringLis
 
 } // namespace
 
-SearchWindow::SearchWindow(CodeIndexService &codeIndex, QWidget *parent)
-    : ModuleWindow(Module::CodeSearch, CodeSearchTitle, L::ClientSize, parent)
+SearchWindow::SearchWindow(const CodeDatabase &database, CodeIndexService &codeIndex, const MessageSink &messages,
+                           QWidget *parent)
+    : ModuleWindow(Module::CodeSearch, CodeSearchTitle, L::ClientSize, messages, parent)
+    , m_database(database)
     , m_codeIndex(codeIndex)
 {
     setFont(MingFont(L::WindowFontHeight));
@@ -77,9 +81,9 @@ SearchWindow::SearchWindow(CodeIndexService &codeIndex, QWidget *parent)
         {m_codePrefixField, m_icd9CodeField, m_chineseWordsField, m_icd9WordsField, m_englishWordsField},
         {m_sexGroup, m_sideGroup, m_dominantSideGroup, m_bodyPartGroup, m_injuryKindGroup, m_mostSpecificGroup,
          m_careEpisodeGroup},
-        m_resultModel, [this] { runSearch(); }, this);
+        m_resultModel, [this] { Guarded(this->messages(), [this] { runSearch(); }); }, this);
     new ResultStatus(this, CodeSearchTitle, m_resultGrid, m_resultModel, [this] { return criteria(); });
-    m_codeIndex.prepare(CodeDatabaseAddress(), CodeDatabaseGeneration());
+    m_codeIndex.prepare(m_database.address(), m_database.generation());
 }
 
 void SearchWindow::buildCriteria()
@@ -162,7 +166,7 @@ void SearchWindow::buildFooter()
     m_handOffButton = NewGlyphButton(m_footerPanel, L::HandOffButton, Glyph::HandOff, ButtonColor::Red);
 
     for (ImageButton *button : {m_searchButton, m_closeButton, m_handOffButton})
-        connect(button, &ImageButton::released, this, &SearchWindow::onPictureReleased);
+        connect(button, &ImageButton::released, this, GuardedSlot(messages(), this, &SearchWindow::onPictureReleased));
 }
 
 void SearchWindow::setKeyboardOrder()
@@ -189,7 +193,7 @@ bool SearchWindow::eventFilter(QObject *watched, QEvent *event)
         // Ctrl+Enter types no carriage return: in the grid it hands off.
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             && !(key->modifiers() & Qt::ControlModifier))
-            runSearch();
+            Guarded(messages(), [this] { runSearch(); });
     }
     return ModuleWindow::eventFilter(watched, event); // the control still gets the key
 }
@@ -229,7 +233,7 @@ void SearchWindow::runSearch()
     const ComposedSearch search = ComposeSearch(criteria());
     if (search.isEmpty())
         return;
-    m_resultModel->open(m_codeIndex.index(CodeDatabaseAddress(), CodeDatabaseGeneration()), search);
+    m_resultModel->open(m_codeIndex.index(m_database.address(), m_database.generation()), search);
     if (m_resultModel->rowCount() > 0)
         m_resultGrid->setCurrentIndex(m_resultModel->index(0, 0));
 }

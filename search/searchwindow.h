@@ -3,6 +3,7 @@
 #include "gui/modulewindow.h"
 #include "search/searchcriteria.h"
 
+class CodeDatabase;
 class CodeIndexService;
 class ImageButton;
 class QFrame;
@@ -19,7 +20,10 @@ class SearchWindow final : public ModuleWindow {
     Q_OBJECT
 public:
     // The index service answers its searches; it outlives the window.
-    explicit SearchWindow(CodeIndexService &codeIndex, QWidget *parent = nullptr);
+    SearchWindow(const CodeDatabase &database, CodeIndexService &codeIndex, const MessageSink &messages,
+                 QWidget *parent = nullptr);
+
+    const CodeDatabase &database() const { return m_database; }
 
     // Runs one search with the criteria as they stand.
     void runSearch();
@@ -88,5 +92,6 @@ private:
     QLabel *m_footerChineseName = nullptr;
     QLabel *m_footerEnglishName = nullptr;
     ImageButton *m_handOffButton = nullptr;
+    const CodeDatabase &m_database;
     CodeIndexService &m_codeIndex;
 };

@@ -32,10 +32,10 @@ void setSelectionColours(QTableView *grid)
 QString footerCodeTip(const SearchWindow &window)
 {
     QStringList parts;
-    const QString typed = Icd9CodeTip(window.icd9CodeField()->text());
+    const QString typed = Icd9CodeTip(window.database(), window.icd9CodeField()->text());
     if (!typed.isEmpty())
         parts << typed;
-    const QString mapped = MappedIcd9Tip(window.footerCode()->text());
+    const QString mapped = MappedIcd9Tip(window.database(), window.footerCode()->text());
     if (!mapped.isEmpty())
         parts << mapped;
     return parts.join(QStringLiteral("\n\n"));
@@ -45,7 +45,7 @@ QString footerCodeTip(const SearchWindow &window)
 
 void AddSearchWindowAids(SearchWindow &window)
 {
-    auto *cells = new ResultCellDelegate(window.resultGrid());
+    auto *cells = new ResultCellDelegate(window.database(), window.resultGrid());
     window.resultGrid()->setItemDelegate(cells);
     QObject::connect(window.resultModel(), &QAbstractItemModel::modelReset, cells,
                      [&window, cells] { cells->newResult(WordsSearchedFor(window.criteria())); });
@@ -55,7 +55,7 @@ void AddSearchWindowAids(SearchWindow &window)
     QObject::connect(new QShortcut(Qt::Key_Escape, &window), &QShortcut::activated, &window,
                      [&window] { ClearSearchWindow(window); });
 
-    SetComputedToolTip(window.icd9CodeField(), [&window] { return Icd9CodeTip(window.icd9CodeField()->text()); });
+    SetComputedToolTip(window.icd9CodeField(), [&window] { return Icd9CodeTip(window.database(), window.icd9CodeField()->text()); });
     SetComputedToolTip(window.footerCode(), [&window] { return footerCodeTip(window); });
 
     window.searchButton()->setToolTip(PictureTip::Search);

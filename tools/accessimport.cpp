@@ -1,27 +1,30 @@
 #include "tools/accessimport.h"
 
+#include "core/codeflag.h"
 #include "db/accessreader.h"
 #include "db/readerconnection.h"
 #include "db/rowreader.h"
 #include "core/error.h"
 #include "core/codetables.h"
-#include "tools/codetables.h"
+#include "tools/gatheredrows.h"
 #include "tools/sourcerows.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <optional>
 
-void ImportAccessDatabase(const QString &path, const QString &edition, CodeTables &tables, const Progress &progress)
+void ImportAccessDatabase(const QString &path, const QString &edition, GatheredRows &tables, const Progress &progress)
 {
     if (!QFileInfo(path).isFile())
         throw InputError{path, 0, QStringLiteral("cannot open the file: no such file")};
     if (QFileInfo(path).size() == 0)
         throw InputError{path, 0, QStringLiteral("the file is empty")};
-    // libmdb reads the file in a child process: a damaged file that makes
-    // it crash or loop for ever is refused, and the build goes on no further.
+    // libmdb reads the file in a process of its own (this tool in its
+    // reader mode): a damaged file that makes it crash or loop for ever is
+    // refused, and the build goes on no further.
     std::optional<AccessTablesCopy> copy;
     try {
-        copy.emplace(path);
+        copy.emplace(path, QCoreApplication::applicationFilePath());
     } catch (const icd::Error &error) {
         throw InputError{path, 0, error.message()};
     }
@@ -55,7 +58,7 @@ void ImportAccessDatabase(const QString &path, const QString &edition, CodeTable
     };
     const SourceRows icd10Rows = rowsOf(icd::Icd10Table());
     read(icd::Icd10Table(), [&](const QStringList &r, qint64 row) {
-        icd10Rows.takeIcd10(row, r[0], r[1], r[2], r[3].trimmed().toUpper() == u"Y");
+        icd10Rows.takeIcd10(row, r[0], r[1], r[2], icd::IsMostSpecificFlag(r[3].trimmed()));
     });
     const SourceRows icd9Rows = rowsOf(icd::Icd9Table());
     read(icd::Icd9Table(), [&](const QStringList &r, qint64 row) { icd9Rows.takeIcd9(row, r[0], r[1], r[2]); });

@@ -1,6 +1,6 @@
 #include "tools/cmsimport.h"
 
-#include "tools/codetables.h"
+#include "tools/gatheredrows.h"
 #include "tools/sourcerows.h"
 #include "tools/textinput.h"
 
@@ -17,7 +17,7 @@ const QRegularExpression &spaces()
 
 } // namespace
 
-void ImportCmsDescriptions(const QString &path, CodeTables &tables, const Progress &progress)
+void ImportCmsDescriptions(const QString &path, GatheredRows &tables, const Progress &progress)
 {
     const TextInput input(path, icd::LegacyEncoding::Windows1252);
     const SourceRows rows(path, tables);
@@ -37,7 +37,7 @@ void ImportCmsDescriptions(const QString &path, CodeTables &tables, const Progre
     tables.addSource(QStringLiteral("ICD9"), QFileInfo(path).fileName(), QString(), QString());
 }
 
-void ImportGemMapping(const QString &path, CodeTables &tables, const Progress &progress)
+void ImportGemMapping(const QString &path, GatheredRows &tables, const Progress &progress)
 {
     const TextInput input(path, icd::LegacyEncoding::Windows1252);
     const SourceRows rows(path, tables);

@@ -3,7 +3,7 @@
 #include "core/codetables.h"
 #include "tools/accessimport.h"
 #include "tools/cmsimport.h"
-#include "tools/codetables.h"
+#include "tools/gatheredrows.h"
 #include "tools/databasewriter.h"
 #include "tools/nhiatable.h"
 #include "tools/outputpath.h"
@@ -61,7 +61,7 @@ ImportReport BuildCodeDatabase(const BuildRequest &request, const Progress &prog
     for (const BuildInput &input : request.inputs)
         inputs << input.path;
     CheckOutputPath(request.output, inputs, request.force);
-    CodeTables tables;
+    GatheredRows tables;
     for (const BuildInput &input : request.inputs) {
         const SourceFormat format = DetectSourceFormat(input.kind, input.path);
         const QString edition = request.edition.isEmpty() ? EditionFromFileName(input.path) : request.edition;

@@ -1,12 +1,13 @@
 #include "tools/databasewriter.h"
 
+#include "core/codeflag.h"
 #include "core/codetables.h"
 #include "tools/filesystem.h"
+#include "tools/importreport.h"
 #include "tools/interruptcleanup.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <stdexcept>
 
 DatabaseWriter::DatabaseWriter(const QString &targetPath)
     : m_target(targetPath)
@@ -29,7 +30,9 @@ void DatabaseWriter::check(int code, const char *what)
 {
     if (code == SQLITE_OK || code == SQLITE_DONE || code == SQLITE_ROW)
         return;
-    throw std::runtime_error(std::string(what) + ": " + (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code)));
+    throw InputError(m_target, 0,
+                     QString::fromUtf8(what) + QStringLiteral(": ")
+                         + QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code)));
 }
 
 sqlite3_stmt *DatabaseWriter::prepare(const icd::TableDefinition &table)
@@ -72,7 +75,7 @@ void DatabaseWriter::run(sqlite3_stmt *statement, std::initializer_list<QString>
 void DatabaseWriter::addIcd10(const QString &code, const QString &chineseName, const QString &englishName,
                               bool mostSpecific)
 {
-    run(m_icd10, {code, chineseName, englishName, mostSpecific ? QStringLiteral("Y") : QStringLiteral("N")});
+    run(m_icd10, {code, chineseName, englishName, mostSpecific ? icd::MostSpecificFlag : QStringLiteral("N")});
 }
 
 void DatabaseWriter::addIcd9(const QString &code, const QString &englishName, const QString &chineseName)

@@ -20,7 +20,7 @@ public:
     DatabaseWriter(const DatabaseWriter &) = delete;
     DatabaseWriter &operator=(const DatabaseWriter &) = delete;
 
-    // Creates the schema. Throws std::runtime_error on any failure.
+    // Creates the schema. Throws InputError on any failure.
     void begin();
     void addIcd10(const QString &code, const QString &chineseName, const QString &englishName, bool mostSpecific);
     void addIcd9(const QString &code, const QString &englishName, const QString &chineseName);

@@ -22,5 +22,5 @@ bool IsSameFile(const QString &a, const QString &b);
 
 // Puts the finished file temporary in target's place, on the disk before
 // it takes the name: a crash leaves the old file or the whole new one.
-// Throws std::runtime_error.
+// Throws InputError.
 void CommitFile(const QString &temporary, const QString &target);

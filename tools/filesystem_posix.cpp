@@ -1,11 +1,12 @@
 #include "tools/filesystem.h"
 
+#include "tools/importreport.h"
+
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,10 +34,9 @@ void CommitFile(const QString &temporary, const QString &target)
     if (file < 0 || ::fsync(file) != 0) {
         if (file >= 0)
             ::close(file);
-        throw std::runtime_error("cannot write the new database " + temporary.toStdString());
+        throw InputError(temporary, 0, QStringLiteral("cannot write the new database"));
     }
     ::close(file);
     if (std::rename(from.constData(), QFile::encodeName(target).constData()) != 0)
-        throw std::runtime_error("cannot move the new database onto " + target.toStdString() + ": "
-                                 + std::strerror(errno));
+        throw InputError(target, 0, QStringLiteral("cannot move the new database here: ") + QString::fromLocal8Bit(std::strerror(errno)));
 }

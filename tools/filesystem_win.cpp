@@ -1,7 +1,8 @@
 #include "tools/filesystem.h"
 
+#include "tools/importreport.h"
+
 #include <QFileInfo>
-#include <stdexcept>
 #include <windows.h>
 
 namespace {
@@ -62,10 +63,9 @@ void CommitFile(const QString &temporary, const QString &target)
     if (file == INVALID_HANDLE_VALUE || !FlushFileBuffers(file)) {
         if (file != INVALID_HANDLE_VALUE)
             CloseHandle(file);
-        throw std::runtime_error("cannot write the new database " + temporary.toStdString());
+        throw InputError(temporary, 0, QStringLiteral("cannot write the new database"));
     }
     CloseHandle(file);
     if (!MoveFileExW(wide(temporary), wide(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw std::runtime_error("cannot move the new database onto " + target.toStdString() + ": "
-                                 + lastError().toStdString());
+        throw InputError(target, 0, QStringLiteral("cannot move the new database here: ") + lastError());
 }

@@ -47,6 +47,8 @@ namespace {
 
 QString located(const QString &file, qint64 line, const QString &what)
 {
+    if (file.isEmpty())
+        return what;
     if (line > 0)
         return QStringLiteral("%1:%2: %3").arg(file).arg(line).arg(what);
     return QStringLiteral("%1: %2").arg(file, what);

@@ -39,8 +39,9 @@ struct ImportReport {
 // Progress of a long step: the file and the lines read so far.
 using Progress = std::function<void(const QString &file, qint64 lines)>;
 
-// An input the tool cannot read or understand: the file, the line (0 for
-// the file as a whole) and what is wrong, as "file:line: what".
+// The data tool's one error: an input it cannot read or understand, or an
+// output it cannot write: the file, the line (0 for the file as a whole)
+// and what is wrong, as "file:line: what" (just what, without a file).
 class InputError final : public icd::Error {
 public:
     InputError(const QString &file, qint64 line, const QString &what);

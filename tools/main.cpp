@@ -1,6 +1,7 @@
 // icd9db: builds the program's code database (icd9.mdb, SQLite) from
 // public source files.
 
+#include "db/accessreader.h"
 #include "tools/commandline.h"
 #include "tools/databasebuild.h"
 #include "tools/databasewriter.h"
@@ -89,6 +90,9 @@ int run(const ToolCommand &command, ProgressLine &progress)
 
 int main(int argc, char **argv)
 {
+    // Started by itself to read an Access file.
+    if (const std::optional<int> copied = RunAccessReaderMode(argc, argv))
+        return *copied;
     QCoreApplication application(argc, argv);
     ProgressLine progress;
     try {

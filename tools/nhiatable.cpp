@@ -1,7 +1,7 @@
 #include "tools/nhiatable.h"
 
 #include "tools/sourcerows.h"
-#include "tools/codetables.h"
+#include "tools/gatheredrows.h"
 #include "tools/csvreader.h"
 #include "tools/xlsxreader.h"
 
@@ -52,7 +52,7 @@ Columns headerColumns(const QStringList &cells)
 // Takes the rows of the table one by one: first the header, then codes.
 class TableRows final {
 public:
-    TableRows(const QString &path, const QString &where, CodeTables &tables)
+    TableRows(const QString &path, const QString &where, GatheredRows &tables)
         : m_path(path)
         , m_tables(tables)
         , m_rows(path, tables, where)
@@ -109,7 +109,7 @@ private:
     [[noreturn]] void fail(qint64 line, const QString &message) const { m_rows.fail(line, message); }
 
     QString m_path;
-    CodeTables &m_tables;
+    GatheredRows &m_tables;
     SourceRows m_rows;
     Columns m_columns;
     int m_rowsBeforeHeader = 0;
@@ -140,7 +140,7 @@ QString Icd10SheetName(const QStringList &sheetNames)
     return sheetNames.size() == 1 ? sheetNames.first() : QString();
 }
 
-void ImportIcd10Workbook(const QString &path, const QString &edition, CodeTables &tables, const Progress &progress)
+void ImportIcd10Workbook(const QString &path, const QString &edition, GatheredRows &tables, const Progress &progress)
 {
     const XlsxWorkbook workbook(path);
     const QString sheet = Icd10SheetName(workbook.sheetNames());
@@ -153,7 +153,7 @@ void ImportIcd10Workbook(const QString &path, const QString &edition, CodeTables
     rows.finish(edition);
 }
 
-void ImportIcd10Csv(const QString &path, const QString &edition, CodeTables &tables, const Progress &progress)
+void ImportIcd10Csv(const QString &path, const QString &edition, GatheredRows &tables, const Progress &progress)
 {
     const TextInput input(path, icd::LegacyEncoding::Big5);
     TableRows rows(path, QString(), tables);

@@ -2,7 +2,7 @@
 
 #include "tools/importreport.h"
 
-class CodeTables;
+class GatheredRows;
 
 // The NHIA ICD-10-CM table as the administration issues it, as a workbook
 // (.xlsx, the ICD-10-CM sheet) or as comma-separated text (UTF-8 or Big5).
@@ -10,8 +10,8 @@ class CodeTables;
 // claims), English name, Chinese name, and possibly a status and a
 // revision date. Rows whose status marks them deleted are left out.
 // Records the source with the edition given and the latest revision date.
-void ImportIcd10Workbook(const QString &path, const QString &edition, CodeTables &tables, const Progress &progress);
-void ImportIcd10Csv(const QString &path, const QString &edition, CodeTables &tables, const Progress &progress);
+void ImportIcd10Workbook(const QString &path, const QString &edition, GatheredRows &tables, const Progress &progress);
+void ImportIcd10Csv(const QString &path, const QString &edition, GatheredRows &tables, const Progress &progress);
 
 // The sheet of ICD-10-CM diagnosis codes among a workbook's sheet names;
 // empty when none can be told.

@@ -1,22 +1,20 @@
 #include "tools/outputpath.h"
 
 #include "core/codetables.h"
+#include "core/fileaddress.h"
 #include "tools/filesystem.h"
 #include "tools/importreport.h"
 
 #include <QFile>
-#include <QUrl>
 #include <sqlite3.h>
 
 namespace {
 
 bool hasCodeTable(const QString &path)
 {
-    QUrl url = QUrl::fromLocalFile(path);
-    url.setQuery(QStringLiteral("immutable=1"));
     sqlite3 *db = nullptr;
     bool found = false;
-    if (sqlite3_open_v2(url.toString(QUrl::FullyEncoded).toUtf8().constData(), &db,
+    if (sqlite3_open_v2(icd::ImmutableFileAddress(path).toUtf8().constData(), &db,
                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
         sqlite3_stmt *statement = nullptr;
         if (sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'ICD10' COLLATE NOCASE",

@@ -1,9 +1,9 @@
 #include "tools/sourcerows.h"
 
 #include "tools/codeforms.h"
-#include "tools/codetables.h"
+#include "tools/gatheredrows.h"
 
-SourceRows::SourceRows(const QString &path, CodeTables &tables, const QString &where)
+SourceRows::SourceRows(const QString &path, GatheredRows &tables, const QString &where)
     : m_path(path)
     , m_tables(tables)
     , m_where(where)

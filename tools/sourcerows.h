@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class CodeTables;
+class GatheredRows;
 
 // Takes the rows of one source file into the tables: each code into its
 // normal form, counted when it had to be changed; names with their white
@@ -11,7 +11,7 @@ class CodeTables;
 class SourceRows final {
 public:
     // where: the part of the file the lines count in, such as "sheet 'ICD-10-CM'".
-    SourceRows(const QString &path, CodeTables &tables, const QString &where = {});
+    SourceRows(const QString &path, GatheredRows &tables, const QString &where = {});
 
     void takeIcd10(qint64 line, const QString &code, const QString &chineseName, const QString &englishName,
                    bool valid) const;
@@ -25,6 +25,6 @@ public:
 
 private:
     QString m_path;
-    CodeTables &m_tables;
+    GatheredRows &m_tables;
     QString m_where;
 };

@@ -22,38 +22,24 @@ icd::TextDecoder decoderOf(const QString &path, icd::LegacyEncoding legacy)
 {
     QFile file(path);
     openInput(file, path);
-    // Stateful: a character may be cut between two pieces.
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    icd::EncodingDecision encoding(legacy);
     bool text = false;
-    bool valid = true;
-    qsizetype start = 0;
     bool first = true;
     QByteArray chunk;
     while (!(chunk = file.read(chunkBytes)).isEmpty()) {
+        encoding.feed(chunk);
         QByteArrayView piece(chunk);
-        if (first && piece.startsWith("\xEF\xBB\xBF")) {
-            start = 3;
-            piece = piece.sliced(3);
-        }
+        if (first)
+            piece = piece.sliced(qMin(encoding.textStart(), piece.size()));
         first = false;
         if (!text)
             text = !piece.trimmed().isEmpty();
-        if (valid) {
-            const QString decoded = utf8(chunk);
-            valid = !utf8.hasError();
-        }
     }
     if (file.error() != QFileDevice::NoError)
         throw InputError{path, 0, QStringLiteral("cannot read the file: ") + file.errorString()};
     if (!text)
         throw InputError{path, 0, QStringLiteral("the file is empty")};
-    // A character cut at the very end is no valid UTF-8 either: the line
-    // break fed after it shows it.
-    if (valid) {
-        const QString end = utf8(QByteArrayView("\n"));
-        valid = !utf8.hasError() && end == u"\n";
-    }
-    return icd::TextDecoder(start == 3 || valid, start, legacy);
+    return encoding.decoder();
 }
 
 // Whether the bytes are whole Big5 characters: ASCII, or a lead byte with

@@ -30,7 +30,7 @@ void readTsv(const QString &path, int columns, const Progress &progress, Row row
 
 } // namespace
 
-void ImportIcd10Tsv(const QString &path, CodeTables &tables, const Progress &progress)
+void ImportIcd10Tsv(const QString &path, GatheredRows &tables, const Progress &progress)
 {
     const SourceRows rows(path, tables);
     readTsv(path, 4, progress, [&](const QStringList &f, qint64 line) {
@@ -42,13 +42,13 @@ void ImportIcd10Tsv(const QString &path, CodeTables &tables, const Progress &pro
     });
 }
 
-void ImportIcd9Tsv(const QString &path, CodeTables &tables, const Progress &progress)
+void ImportIcd9Tsv(const QString &path, GatheredRows &tables, const Progress &progress)
 {
     const SourceRows rows(path, tables);
     readTsv(path, 3, progress, [&](const QStringList &f, qint64 line) { rows.takeIcd9(line, f[0], f[1], f[2]); });
 }
 
-void ImportMappingTsv(const QString &path, CodeTables &tables, const Progress &progress)
+void ImportMappingTsv(const QString &path, GatheredRows &tables, const Progress &progress)
 {
     const SourceRows rows(path, tables);
     readTsv(path, 2, progress, [&](const QStringList &f, qint64 line) { rows.takeMapping(line, f[0], f[1]); });

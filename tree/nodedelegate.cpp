@@ -15,7 +15,7 @@ constexpr int MarkerSide = 21;
 bool NodeDelegate::nonSpecific(const QModelIndex &index) const
 {
     // A node's text is its code, a space and its name.
-    return m_marks && m_codes.contains(icd::FirstWord(index.data(Qt::DisplayRole).toString()));
+    return m_codes.contains(icd::FirstWord(index.data(Qt::DisplayRole).toString()));
 }
 
 void NodeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -53,7 +53,7 @@ QSize NodeDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelInd
 bool NodeDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
                              const QModelIndex &index)
 {
-    if (m_marks && m_codes.showTip(event, view, icd::FirstWord(index.data(Qt::DisplayRole).toString())))
+    if (m_codes.showTip(event, view, icd::FirstWord(index.data(Qt::DisplayRole).toString())))
         return true;
     return QStyledItemDelegate::helpEvent(event, view, option, index);
 }

@@ -13,7 +13,8 @@ class NodeDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    void setMarksNonSpecificCodes(bool marks) { m_marks = marks; }
+    // Marks the codes that database does not flag most specific.
+    void markNonSpecificCodes(const CodeDatabase &database) { m_codes.readFrom(&database); }
     // The tree shows other nodes now.
     void forgetCodes() { m_codes.forget(); }
 
@@ -25,7 +26,6 @@ public:
 private:
     bool nonSpecific(const QModelIndex &index) const;
 
-    bool m_marks = false;
     NonSpecificCodes m_codes;
 };
 

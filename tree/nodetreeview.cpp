@@ -61,9 +61,9 @@ NodeTreeView::NodeTreeView(QWidget *parent)
     connect(this, &QTreeView::expanded, this, &NodeTreeView::showChildren);
 }
 
-void NodeTreeView::setMarksNonSpecificCodes(bool marks)
+void NodeTreeView::markNonSpecificCodes(const CodeDatabase &database)
 {
-    m_delegate->setMarksNonSpecificCodes(marks);
+    m_delegate->markNonSpecificCodes(database);
 }
 
 void NodeTreeView::showChildren(const QModelIndex &index)

@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QTreeWidget>
 
+class CodeDatabase;
 class NodeDelegate;
 
 // A tree view drawn as the tree browser shows its nodes: light yellow, the
@@ -25,7 +26,7 @@ public:
     QTreeWidgetItem *selectedNode() const;
 
     // Codes that are not most specific drawn grey, with their tip.
-    void setMarksNonSpecificCodes(bool marks);
+    void markNonSpecificCodes(const CodeDatabase &database);
 
 signals:
     // Every left click in the tree, on a node, a marker or empty space.

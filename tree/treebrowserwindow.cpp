@@ -3,7 +3,7 @@
 #include "gui/artwork.h"
 #include "gui/codehandoff.h"
 #include "gui/imagebutton.h"
-#include "gui/messagebox.h"
+#include "gui/guarded.h"
 #include "core/error.h"
 #include "gui/titles.h"
 #include "gui/windowstyle.h"
@@ -52,8 +52,9 @@ NodeTreeView *NewTreeView(QWidget *parent, const QLabel *expanded, const QLabel 
 
 } // namespace
 
-TreeBrowserWindow::TreeBrowserWindow(QWidget *parent)
-    : ModuleWindow(Module::TreeBrowser, TreeBrowserTitle, Layout::ClientSize, parent)
+TreeBrowserWindow::TreeBrowserWindow(const CodeDatabase &database, const MessageSink &messages, QWidget *parent)
+    : ModuleWindow(Module::TreeBrowser, TreeBrowserTitle, Layout::ClientSize, messages, parent)
+    , m_database(database)
 {
     setFont(MingFont(WindowFontPixels));
 
@@ -81,7 +82,7 @@ TreeBrowserWindow::TreeBrowserWindow(QWidget *parent)
 
     m_codeTree = NewTreeView(m_treePanel, m_expandedMarker, m_collapsedMarker);
     m_codeTree->hide();
-    m_codeTree->setMarksNonSpecificCodes(true);
+    m_codeTree->markNonSpecificCodes(database);
     m_chapterTree = NewTreeView(m_treePanel, m_expandedMarker, m_collapsedMarker);
 
     m_homeButton->setToolTip(PictureTip::Home);
@@ -93,11 +94,12 @@ TreeBrowserWindow::TreeBrowserWindow(QWidget *parent)
 
     for (ImageButton *picture :
          {m_homeButton, m_backButton, m_expandAllButton, m_collapseAllButton, m_closeButton, m_handOffButton})
-        connect(picture, &ImageButton::released, this, &TreeBrowserWindow::onPictureReleased);
-    connect(m_showButton, &QPushButton::clicked, this, &TreeBrowserWindow::buildCodeTree);
-    connect(m_chapterTree, &NodeTreeView::clickedAnywhere, this, &TreeBrowserWindow::onChapterTreeClicked);
-    connect(m_chapterTree, &QTreeView::expanded, this, &TreeBrowserWindow::onChapterTreeToggled);
-    connect(m_chapterTree, &QTreeView::collapsed, this, &TreeBrowserWindow::onChapterTreeToggled);
+        connect(picture, &ImageButton::released, this, GuardedSlot(messages, this, &TreeBrowserWindow::onPictureReleased));
+    connect(m_showButton, &QPushButton::clicked, this, GuardedSlot(messages, this, &TreeBrowserWindow::buildCodeTree));
+    connect(m_chapterTree, &NodeTreeView::clickedAnywhere, this,
+            GuardedSlot(messages, this, &TreeBrowserWindow::onChapterTreeClicked));
+    connect(m_chapterTree, &QTreeView::expanded, this, GuardedSlot(messages, this, &TreeBrowserWindow::onChapterTreeToggled));
+    connect(m_chapterTree, &QTreeView::collapsed, this, GuardedSlot(messages, this, &TreeBrowserWindow::onChapterTreeToggled));
 
     if (!FindConsultationWindow())
         m_handOffButton->hide();
@@ -144,13 +146,13 @@ void TreeBrowserWindow::buildCodeTree()
 {
     const std::optional<CodeTreeKey> key = CodeTreeKeyFrom(m_codeField->text());
     if (!key) {
-        ShowMessage(ShortKeyMessage);
+        messages().show(ShortKeyMessage);
         return;
     }
     showCodeView();
     m_codeTree->setNodes({});
     m_codeRows.finish();
-    m_codeRows = QSqlQuery(CodeDatabase());
+    m_codeRows = QSqlQuery(m_database.connection());
     RunCodeTreeQuery(m_codeRows, *key);
     const BuiltTree tree = BuildCodeTree(*key, m_outline, [this](QString &code, QString &name) {
         if (!NextRow(m_codeRows))

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <optional>
 
+class CodeDatabase;
 class ImageButton;
 class NodeTreeView;
 class QFrame;
@@ -21,7 +22,7 @@ inline const QString NoCodeToHandOffMessage = QStringLiteral("請先在代碼樹
 class TreeBrowserWindow final : public ModuleWindow {
     Q_OBJECT
 public:
-    explicit TreeBrowserWindow(QWidget *parent = nullptr);
+    TreeBrowserWindow(const CodeDatabase &database, const MessageSink &messages, QWidget *parent = nullptr);
 
     // Rebuilds the chapter tree and shows it, as the home picture does.
     void goHome();
@@ -80,6 +81,7 @@ private:
     NodeTreeView *m_codeTree = nullptr;
     NodeTreeView *m_chapterTree = nullptr;
 
+    const CodeDatabase &m_database;
     QSqlQuery m_codeRows;
     QStringList m_outline;
     // Set while the window itself expands or collapses nodes, which leaves

@@ -38,7 +38,7 @@ CodeEntries &pool()
 {
     if (!entries) {
         parent = std::make_unique<QWidget>();
-        entries = std::make_unique<CodeEntries>(parent.get(), ChapterOutline(), BarPicture(BarStyle::Plain, barSize),
+        entries = std::make_unique<CodeEntries>(parent.get(), TestDatabase(), TestMessages(), ChapterOutline(), BarPicture(BarStyle::Plain, barSize),
                                                 BarPicture(BarStyle::MostSpecific, barSize));
     }
     return *entries;
@@ -50,7 +50,7 @@ void statements(benchmark::State &state, const char *code)
         return;
     QSqlQuery query;
     for (auto _ : state)
-        benchmark::DoNotOptimize(QueryChildren(query, QString::fromLatin1(code), CodeEntries::PoolSize));
+        benchmark::DoNotOptimize(QueryChildren(TestDatabase(), query, QString::fromLatin1(code), CodeEntries::PoolSize));
 }
 
 // The statements, then 40 bars drawn plainly on fresh backgrounds.
@@ -61,11 +61,11 @@ void statementsAnd40Bars(benchmark::State &state, const char *code)
     QSqlQuery query;
     const QPixmap background = BarPicture(BarStyle::Plain, barSize);
     for (auto _ : state) {
-        const QList<ChildRow> rows = QueryChildren(query, QString::fromLatin1(code), CodeEntries::PoolSize);
+        const QList<ChildRow> rows = QueryChildren(TestDatabase(), query, QString::fromLatin1(code), CodeEntries::PoolSize);
         const ChildRow row = rows.value(0);
         for (int n = 0; n < CodeEntries::PoolSize; ++n) {
             QPixmap bar = background.copy();
-            DrawCodeBar(bar, row.code, row.name, row.flag);
+            DrawCodeBar(TestMessages(), bar, row.code, row.name, row.flag);
             benchmark::DoNotOptimize(bar);
         }
     }
@@ -102,6 +102,6 @@ int main(int argc, char **argv)
     const int result = RunBenchmarksWithRatios(argc, argv, pairs);
     entries.reset();
     parent.reset();
-    CloseCodeDatabase();
+    TestDatabase().close();
     return result;
 }

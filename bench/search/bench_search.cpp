@@ -17,6 +17,7 @@
 #include "search/searchresultmodel.h"
 #include "tests/support/enginereference.h"
 #include "tests/support/searchsql.h"
+#include "tests/support/testsupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,7 +101,7 @@ void ours(benchmark::State &state, CodeIndexService *codeIndex, const SearchCrit
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         model.close();
-        model.open(codeIndex->index(CodeDatabaseAddress(), CodeDatabaseGeneration()), ComposeSearch(criteria));
+        model.open(codeIndex->index(TestDatabase().address(), TestDatabase().generation()), ComposeSearch(criteria));
         // The grid shows one screen: the first, or after every row the last.
         const int rows = model.rowCount();
         const int first = everyRow ? std::max(0, rows - screenRows) : 0;
@@ -161,7 +162,7 @@ int main(int argc, char **argv)
     const auto buildStart = std::chrono::steady_clock::now();
     const std::clock_t buildCpuStart = std::clock();
     CodeIndexService codeIndex;
-    const std::shared_ptr<const CodeIndex> index = codeIndex.index(CodeDatabaseAddress(), CodeDatabaseGeneration());
+    const std::shared_ptr<const CodeIndex> index = codeIndex.index(TestDatabase().address(), TestDatabase().generation());
     const std::chrono::duration<double, std::milli> buildTime = std::chrono::steady_clock::now() - buildStart;
     const double buildCpu = double(std::clock() - buildCpuStart) * 1000.0 / CLOCKS_PER_SEC;
     std::printf("Code index: %d rows, built in %.0f ms (%.0f ms of processor time), %.1f MB held, resident memory "
@@ -204,6 +205,6 @@ int main(int argc, char **argv)
         std::printf("%-48s %9.2f %9.2f %9.2f %9.2f %7.2f\n", base.c_str(), p50, percentile(mine, 0.95), e50,
                     percentile(theirs, 0.95), e50 > 0 ? p50 / e50 : 0.0);
     }
-    CloseCodeDatabase();
+    TestDatabase().close();
     return 0;
 }

@@ -71,7 +71,7 @@ void BM_SearchThroughQtSql(benchmark::State &state)
         return;
     qint64 rows = 0;
     for (auto _ : state) {
-        QSqlQuery query(CodeDatabase());
+        QSqlQuery query(TestDatabase().connection());
         query.setForwardOnly(true);
         query.prepare(QString::fromUtf8(searchStatement));
         query.addBindValue(QString::fromUtf8(searchPrefix));
@@ -86,7 +86,7 @@ void BM_SearchThroughQtSql(benchmark::State &state)
         }
     }
     state.counters["rows"] = double(rows);
-    CloseCodeDatabase();
+    TestDatabase().close();
 }
 
 void BM_SearchThroughSqliteApi(benchmark::State &state)

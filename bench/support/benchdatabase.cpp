@@ -2,6 +2,7 @@
 
 #include "core/error.h"
 #include "db/codedatabase.h"
+#include "tests/support/testsupport.h"
 
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
@@ -14,7 +15,7 @@ bool OpenBenchDatabase(const QString &path)
         return false;
     }
     try {
-        OpenCodeDatabase(path);
+        TestDatabase().open(path);
     } catch (const icd::Error &error) {
         std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(path), error.what());
         return false;

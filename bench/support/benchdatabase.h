@@ -1,8 +1,10 @@
 #pragma once
 
+#include "tests/support/testsupport.h"
+
 #include <QString>
 
-// Opens the shared connection on the database a benchmark measures; false,
+// Opens TestDatabase() on the database a benchmark measures; false,
 // with the reason printed, when it cannot.
 bool OpenBenchDatabase(const QString &path);
 

@@ -35,7 +35,7 @@ std::unique_ptr<TreeBrowserWindow> browser;
 TreeBrowserWindow &window()
 {
     if (!browser) {
-        browser = std::make_unique<TreeBrowserWindow>();
+        browser = std::make_unique<TreeBrowserWindow>(TestDatabase(), TestMessages());
         browser->show();
         browser->activateWindow();
         settle();
@@ -50,7 +50,7 @@ void BM_QueryIteration(benchmark::State &state, const char *typed)
     const CodeTreeKey key = *CodeTreeKeyFrom(QString::fromUtf8(typed));
     qint64 rows = 0;
     for (auto _ : state) {
-        QSqlQuery query(CodeDatabase());
+        QSqlQuery query(TestDatabase().connection());
         RunCodeTreeQuery(query, key);
         rows = 0;
         while (query.next()) {

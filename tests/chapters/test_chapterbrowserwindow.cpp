@@ -79,7 +79,7 @@ private:
 void TestChapterBrowserWindow::initTestCase()
 {
     QVERIFY(OpenFixtureDatabase(fixtureRows));
-    m_window = std::make_unique<ChapterBrowserWindow>();
+    m_window = std::make_unique<ChapterBrowserWindow>(TestDatabase(), TestMessages());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }

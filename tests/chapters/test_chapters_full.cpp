@@ -43,7 +43,7 @@ void TestChaptersFull::everyLeafBlockListsCategories()
         if (!OutlineChildren(lines, range).isEmpty())
             continue;
         ++leaves;
-        if (QueryChildren(m_query, range, 1).isEmpty())
+        if (QueryChildren(TestDatabase(), m_query, range, 1).isEmpty())
             empty << icd::TrimControl(line);
     }
     for (const QString &line : std::as_const(empty))
@@ -64,7 +64,7 @@ int TestChaptersFull::walk(const QString &code, const QString &path)
         return reached;
     }
     // One row more than the list shows tells a cut list.
-    QList<ChildRow> rows = QueryChildren(m_query, code, CodeEntries::PoolSize + 1);
+    QList<ChildRow> rows = QueryChildren(TestDatabase(), m_query, code, CodeEntries::PoolSize + 1);
     if (rows.size() > CodeEntries::PoolSize) {
         m_cutLists << path;
         rows.resize(CodeEntries::PoolSize);

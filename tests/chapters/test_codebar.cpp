@@ -243,7 +243,7 @@ void TestCodeBar::emptyCodeIsReportedAndDrawn()
     QPixmap bar(barSize);
     bar.fill(Qt::white);
     const QImage before = bar.toImage();
-    DrawCodeBar(bar, QString(), QStringLiteral("霍亂"), QString());
+    DrawCodeBar(TestMessages(), bar, QString(), QStringLiteral("霍亂"), QString());
     QCOMPARE(captured.messages, QStringList{QStringLiteral("no id!")});
     QVERIFY(bar.toImage() != before);
 }

@@ -79,12 +79,12 @@ void TestCodeEntries::initTestCase()
     QVERIFY(OpenFixtureDatabase(fixtureRows()));
     m_plain = BarPicture(BarStyle::Plain, QSize(280, 30));
     m_mostSpecific = BarPicture(BarStyle::MostSpecific, QSize(280, 30));
-    m_entries = std::make_unique<CodeEntries>(&m_parent, ChapterOutline(), m_plain, m_mostSpecific);
+    m_entries = std::make_unique<CodeEntries>(&m_parent, TestDatabase(), TestMessages(), ChapterOutline(), m_plain, m_mostSpecific);
 }
 
 void TestCodeEntries::outlineChildrenNeedNoDatabase()
 {
-    CloseCodeDatabase();
+    TestDatabase().close();
     const CodeEntries::Listing listing = m_entries->ListChildren(QStringLiteral("A00-B99"), 1);
     QVERIFY(OpenFixtureDatabase(fixtureRows()));
     QCOMPARE(listing.source, CodeEntries::Source::Outline);
@@ -208,7 +208,7 @@ void TestCodeEntries::highlightsSiblingDifferences()
 
 void TestCodeEntries::reportsADatabaseError()
 {
-    CloseCodeDatabase();
+    TestDatabase().close();
     QVERIFY_THROWS_EXCEPTION(icd::Error, m_entries->ListChildren(QStringLiteral("A00"), 1));
     QCOMPARE(m_entries->shownCount(), 0);
     QVERIFY(OpenFixtureDatabase(fixtureRows()));

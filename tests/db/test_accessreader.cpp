@@ -155,7 +155,7 @@ void TestAccessReader::accessFileWithoutCodeTablesIsRefused()
     const QString error = DatabaseOpenError(path);
     QVERIFY(!error.isEmpty());
     QCOMPARE(error, QStringLiteral("Access 資料庫中沒有資料表 ICD10、ICD9、CM"));
-    QVERIFY(!CodeDatabase().isOpen());
+    QVERIFY(!TestDatabase().connection().isOpen());
 }
 
 QTEST_GUILESS_MAIN(TestAccessReader)

@@ -49,14 +49,14 @@ void TestCodeDatabase::opensAUsableDatabaseReadOnly()
     const QByteArray before = fileHash(path);
     QCOMPARE(DatabaseOpenError(path), QString());
 
-    QSqlQuery query(CodeDatabase());
+    QSqlQuery query(TestDatabase().connection());
     QVERIFY(query.exec("SELECT ICD10_CNAME FROM ICD10 WHERE ICD10_NO = 'a000'"));
     QVERIFY(query.next());
     QCOMPARE(query.value(0).toString(), QStringLiteral("霍亂"));
     QVERIFY(!query.exec("DELETE FROM ICD10"));
     QVERIFY(!query.exec("CREATE TABLE X (Y TEXT)"));
     query.finish();
-    CloseCodeDatabase();
+    TestDatabase().close();
     QCOMPARE(fileHash(path), before);
 }
 
@@ -114,7 +114,7 @@ void TestCodeDatabase::rejectsWhatIsNoCodeDatabase()
     QVERIFY(!error.isEmpty());
     QVERIFY(!error.isEmpty());
     QVERIFY2(error.contains(expected), qPrintable(error));
-    QVERIFY(!CodeDatabase().isOpen());
+    QVERIFY(!TestDatabase().connection().isOpen());
     QCOMPARE(fileHash(path), before);
 }
 
@@ -126,7 +126,7 @@ void TestCodeDatabase::opensInAFolderWithChineseAndSpaces()
     const QString path = folder + "/icd9.mdb";
     QVERIFY(QFile::copy(FixtureDatabase(sampleRows), path));
     QCOMPARE(DatabaseOpenError(path), QString());
-    CloseCodeDatabase();
+    TestDatabase().close();
 }
 
 QTEST_GUILESS_MAIN(TestCodeDatabase)

@@ -34,7 +34,7 @@ QString loadError(const QString &path, int timeLimitMs)
                 QSqlQuery(db).exec(statement);
         }
         try {
-            LoadAccessCodeTables(path, db, timeLimitMs);
+            LoadAccessCodeTables(path, BuiltProgramPath(), db, timeLimitMs);
         } catch (const icd::Error &error) {
             message = error.message();
         }

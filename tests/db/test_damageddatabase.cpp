@@ -4,6 +4,7 @@
 
 #include "chapters/codeentries.h"
 #include "core/error.h"
+#include "core/fileaddress.h"
 #include "db/codedatabase.h"
 #include "db/databasefilecheck.h"
 #include "db/enginefailure.h"
@@ -90,7 +91,7 @@ QString errorOf(Read read)
 class TestDamagedDatabase final : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { CloseCodeDatabase(); }
+    void cleanup() { TestDatabase().close(); }
     void everyReaderTellsAFailedReadFromTheEnd_data();
     void everyReaderTellsAFailedReadFromTheEnd();
     void fileCheckFindsTheDamage();
@@ -122,14 +123,14 @@ void TestDamagedDatabase::everyReaderTellsAFailedReadFromTheEnd()
     switch (reader) {
     case 0:
         message = errorOf([&] {
-            RowReader rowReader(QStringLiteral("SELECT ICD10_NO, ICD10_CNAME FROM ICD10 ORDER BY ICD10_NO"), {});
+            RowReader rowReader(TestDatabase(), QStringLiteral("SELECT ICD10_NO, ICD10_CNAME FROM ICD10 ORDER BY ICD10_NO"), {});
             while (rowReader.next())
                 ++rows;
         });
         break;
     case 1:
         message = errorOf([&] {
-            QSqlQuery query(CodeDatabase());
+            QSqlQuery query(TestDatabase().connection());
             query.setForwardOnly(true);
             QVERIFY(query.exec(QStringLiteral("SELECT ICD10_NO, ICD10_CNAME FROM ICD10 ORDER BY ICD10_NO")));
             while (NextRow(query))
@@ -139,12 +140,12 @@ void TestDamagedDatabase::everyReaderTellsAFailedReadFromTheEnd()
     case 2:
         message = errorOf([&] {
             QSqlQuery query;
-            rows = int(QueryChildren(query, QStringLiteral("T36"), 1000).size());
+            rows = int(QueryChildren(TestDatabase(), query, QStringLiteral("T36"), 1000).size());
         });
         break;
     case 3:
         message = errorOf([&] {
-            TreeBrowserWindow window;
+            TreeBrowserWindow window(TestDatabase(), TestMessages());
             window.goHome(); // reads the outline
             window.codeField()->setText(QStringLiteral("T36"));
             window.buildCodeTree();
@@ -160,22 +161,24 @@ void TestDamagedDatabase::fileCheckFindsTheDamage()
 {
     const QString damaged = damagedDatabase();
     const QString sound = FixtureDatabase(manyCodes());
-    QVERIFY(DatabaseFileProblem(ImmutableFileUri(damaged)).startsWith(damagedSentence));
-    QCOMPARE(DatabaseFileProblem(ImmutableFileUri(sound)), QString());
-
-    // Off the caller's thread, answered once through the event loop.
+    // Off the caller's thread, answered once through the event loop: the
+    // damage named, nothing for a sound file.
     QObject context;
     QStringList problems;
-    DatabaseFileCheck check(ImmutableFileUri(damaged), &context, [&](const QString &p) { problems << p; });
+    DatabaseFileCheck check(icd::ImmutableFileAddress(damaged), &context, [&](const QString &p) { problems << p; });
     QTRY_COMPARE(problems.size(), 1);
     QVERIFY(problems.first().startsWith(damagedSentence));
+    QStringList soundProblems;
+    DatabaseFileCheck soundCheck(icd::ImmutableFileAddress(sound), &context,
+                                 [&](const QString &p) { soundProblems << p; });
+    QTRY_COMPARE(soundProblems, QStringList{QString()});
 
     // The program's check reads the file the shared connection reads and
     // says nothing of a sound one.
     QCOMPARE(DatabaseOpenError(sound), QString());
     QStringList said;
     {
-        const std::unique_ptr<DatabaseFileCheck> started = StartCodeDatabaseCheck(&context, [&](const QString &p) {
+        const std::unique_ptr<DatabaseFileCheck> started = StartCodeDatabaseCheck(TestDatabase(), &context, [&](const QString &p) {
             said << p;
         });
         QVERIFY(started);
@@ -197,13 +200,13 @@ void TestDamagedDatabase::neverWritesBesideAJournalledFile()
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
 
     QCOMPARE(DatabaseOpenError(path), QString());
-    QSqlQuery query(CodeDatabase());
+    QSqlQuery query(TestDatabase().connection());
     QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM ICD10")));
     QVERIFY(NextRow(query));
     QCOMPARE(query.value(0).toInt(), 400);
     query.finish();
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"icd9.mdb"});
-    CloseCodeDatabase();
+    TestDatabase().close();
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"icd9.mdb"});
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -217,7 +220,7 @@ void TestDamagedDatabase::neverWaitsForALock()
 
     // Another program holds the file: it is read as it is, at once.
     QCOMPARE(DatabaseOpenError(path), QString());
-    RowReader reader(QStringLiteral("SELECT count(*) FROM ICD10"), {});
+    RowReader reader(TestDatabase(), QStringLiteral("SELECT count(*) FROM ICD10"), {});
     QVERIFY(reader.next());
     QCOMPARE(reader.text(0), QByteArrayView("400"));
     reader.finish();

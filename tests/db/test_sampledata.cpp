@@ -13,7 +13,7 @@ namespace {
 // Rows of a query that lists offending records, at most ten, for the message.
 QStringList offenders(const QString &sql)
 {
-    QSqlQuery query(CodeDatabase());
+    QSqlQuery query(TestDatabase().connection());
     if (!query.exec(sql))
         return {QStringLiteral("SQL error: ") + query.lastError().text()};
     QStringList rows;
@@ -24,7 +24,7 @@ QStringList offenders(const QString &sql)
 
 int countRows(const QString &sql, const QStringList &values = {})
 {
-    QSqlQuery query(CodeDatabase());
+    QSqlQuery query(TestDatabase().connection());
     query.prepare(sql);
     for (const QString &value : values)
         query.addBindValue(value);
@@ -56,7 +56,7 @@ void TestSampleData::initTestCase()
 
 void TestSampleData::cleanupTestCase()
 {
-    CloseCodeDatabase();
+    TestDatabase().close();
 }
 
 void TestSampleData::followsTheCodeListRules_data()

@@ -17,8 +17,8 @@ constexpr Module ModuleNumbered(int number)
 // window keeps its inputs while hidden.
 class DummyModule final : public ModuleWindow {
 public:
-    explicit DummyModule(Module module)
-        : ModuleWindow(module, QStringLiteral("module %1").arg(int(module)), QSize(300, 200))
+    DummyModule(Module module, const MessageSink &messages)
+        : ModuleWindow(module, QStringLiteral("module %1").arg(int(module)), QSize(300, 200), messages)
         , input(new QLineEdit(this))
     {
     }
@@ -27,14 +27,16 @@ public:
 
 inline Program::ModuleFactory DummyModules()
 {
-    return [](Module module, const QString &, CodeIndexService &) { return std::make_unique<DummyModule>(module); };
+    return [](Module module, ProgramContext &context) {
+        return std::make_unique<DummyModule>(module, context.messages);
+    };
 }
 
 // The same, noting the number of each window as it is made.
 inline Program::ModuleFactory RecordedModules(std::vector<int> &made)
 {
-    return [&made](Module module, const QString &, CodeIndexService &) {
+    return [&made](Module module, ProgramContext &context) {
         made.push_back(int(module));
-        return std::make_unique<DummyModule>(module);
+        return std::make_unique<DummyModule>(module, context.messages);
     };
 }

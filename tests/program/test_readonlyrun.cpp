@@ -41,7 +41,7 @@ void TestReadOnlyRun::aRunThroughEveryModuleLeavesTheDatabaseAlone()
 
     CapturedMessages boxes;
     {
-        Program program(dir.path(), CreateModuleWindow);
+        Program program(dir.path(), CreateModuleWindow, boxes.receiver());
         QVERIFY(!program.terminationRequested());
         program.start();
         MainWindow &main = program.mainWindow();

@@ -70,7 +70,7 @@ void TestStartup::failureEndsTheProgram()
 
     CapturedMessages boxes;
     std::vector<int> made;
-    Program program(programDir, RecordedModules(made));
+    Program program(programDir, RecordedModules(made), boxes.receiver(), BuiltProgramPath());
     QVERIFY(program.terminationRequested());
     QCOMPARE(boxes.messages.size(), 1);
     const QString message = boxes.messages.first();
@@ -83,7 +83,7 @@ void TestStartup::failureEndsTheProgram()
     QVERIFY(!program.mainWindow().isVisible());
     QCoreApplication::processEvents();
     QVERIFY(made.empty());
-    QVERIFY(!CodeDatabase().isOpen());
+    QVERIFY(!program.context().database.isOpen());
 }
 
 void TestStartup::opensTheMainWindowOnAUsableDatabase_data()
@@ -102,11 +102,11 @@ void TestStartup::opensTheMainWindowOnAUsableDatabase()
     QVERIFY(QFile::copy(FixtureDatabase(usableRows), programDir + "/icd9.mdb"));
 
     CapturedMessages boxes;
-    Program program(programDir, DummyModules());
+    Program program(programDir, DummyModules(), boxes.receiver());
     QVERIFY(!program.terminationRequested());
     QVERIFY(boxes.messages.isEmpty());
-    QCOMPARE(program.mainWindow().DatabasePath(), programDir + "/icd9.mdb");
-    QVERIFY(CodeDatabase().isOpen());
+    QCOMPARE(program.context().databasePath(), programDir + "/icd9.mdb");
+    QVERIFY(program.context().database.isOpen());
     program.start();
     QVERIFY(program.mainWindow().isVisible());
     QCOMPARE(program.mainWindow().size(), QSize(700, 500));

@@ -1,5 +1,4 @@
 #include "gui/modulewindow.h"
-#include "gui/application.h"
 #include "gui/imagebutton.h"
 #include "bankfixture.h"
 #include "quiz/assessmentwindow.h"
@@ -86,7 +85,7 @@ void TestAssessmentWindow::init()
 void TestAssessmentWindow::firstOpeningShowsTheFirstQuestion()
 {
     const QString path = WriteBank(*m_dir, NumberedBank(12));
-    AssessmentWindow window(path, 1);
+    AssessmentWindow window(path, TestMessages(), 1);
     QCOMPARE(window.windowTitle(), QString("ICD-10評量測驗"));
     QCOMPARE(window.size(), QSize(712, 514));
     QSignalSpy activated(&window, &ModuleWindow::activated);
@@ -105,7 +104,7 @@ void TestAssessmentWindow::firstOpeningShowsTheFirstQuestion()
 
 void TestAssessmentWindow::answersBackAndReport()
 {
-    AssessmentWindow window(WriteBank(*m_dir, NumberedBank(12)), 2);
+    AssessmentWindow window(WriteBank(*m_dir, NumberedBank(12)), TestMessages(), 2);
     open(window);
     release(answerPicture(window, false));
     QCOMPARE(heading(window), QString("問題2/10"));
@@ -138,7 +137,7 @@ void TestAssessmentWindow::answersBackAndReport()
 
 void TestAssessmentWindow::backOnTheFirstQuestionDoesNothing()
 {
-    AssessmentWindow window(WriteBank(*m_dir, NumberedBank(12)), 3);
+    AssessmentWindow window(WriteBank(*m_dir, NumberedBank(12)), TestMessages(), 3);
     open(window);
     const QString text = window.questionLabel()->text();
     release(window.previousButton());
@@ -148,7 +147,7 @@ void TestAssessmentWindow::backOnTheFirstQuestionDoesNothing()
 
 void TestAssessmentWindow::boxAndLabelStartNewTests()
 {
-    AssessmentWindow window(WriteBank(*m_dir, NumberedBank(12)), 4);
+    AssessmentWindow window(WriteBank(*m_dir, NumberedBank(12)), TestMessages(), 4);
     open(window);
     release(window.answerButtons()[0]);
     release(window.answerButtons()[0]);
@@ -171,7 +170,7 @@ void TestAssessmentWindow::boxAndLabelStartNewTests()
 
 void TestAssessmentWindow::closeAndReopenKeepsTheQuestion()
 {
-    AssessmentWindow window(WriteBank(*m_dir, NumberedBank(12)), 5);
+    AssessmentWindow window(WriteBank(*m_dir, NumberedBank(12)), TestMessages(), 5);
     QSignalSpy activated(&window, &ModuleWindow::activated);
     QSignalSpy closed(&window, &ModuleWindow::closed);
     open(window);
@@ -210,7 +209,7 @@ void TestAssessmentWindow::fontsByLength()
     // Double-byte text, and one ASCII letter where the count is odd.
     auto text = [](int bytes) { return QString(bytes / 2, QChar(u'字')) + QString(bytes % 2, 'a'); };
     AssessmentWindow window(
-        WriteBank(*m_dir, BankBlock(text(questionBytes), "1", {text(answerBytes), "乙", "丙", "丁"})), 6);
+        WriteBank(*m_dir, BankBlock(text(questionBytes), "1", {text(answerBytes), "乙", "丙", "丁"})), TestMessages(), 6);
     open(window);
     QCOMPARE(window.questionLabel()->font().pixelSize(), questionPixels);
     QCOMPARE(window.answerLabels()[0]->font().pixelSize(), answerPixels);
@@ -220,7 +219,7 @@ void TestAssessmentWindow::fontsByLength()
 void TestAssessmentWindow::missingBankAtFirstOpening()
 {
     const QString path = m_dir->filePath("qa.txt");
-    AssessmentWindow window(path, 7);
+    AssessmentWindow window(path, TestMessages(), 7);
     CapturedMessages captured;
     open(window);
     QCOMPARE(captured.messages, QStringList{"Cannot open file " + QDir::toNativeSeparators(path)});
@@ -240,7 +239,7 @@ void TestAssessmentWindow::missingBankAtFirstOpening()
 void TestAssessmentWindow::missingBankLaterKeepsTheTest()
 {
     const QString path = WriteBank(*m_dir, NumberedBank(12));
-    AssessmentWindow window(path, 8);
+    AssessmentWindow window(path, TestMessages(), 8);
     open(window);
     release(window.answerButtons()[0]);
     release(window.answerButtons()[0]);
@@ -258,7 +257,7 @@ void TestAssessmentWindow::missingBankLaterKeepsTheTest()
 
 void TestAssessmentWindow::badKeyAnsweredWrongly()
 {
-    AssessmentWindow window(WriteBank(*m_dir, BankBlock("題目", "x", {"甲", "乙", "丙", "丁"})), 9);
+    AssessmentWindow window(WriteBank(*m_dir, BankBlock("題目", "x", {"甲", "乙", "丙", "丁"})), TestMessages(), 9);
     open(window);
     CapturedMessages captured;
     release(window.answerButtons()[0]);
@@ -277,7 +276,7 @@ void TestAssessmentWindow::badKeyAnsweredWrongly()
 
 void TestAssessmentWindow::bankWithoutQuestions()
 {
-    AssessmentWindow window(WriteBank(*m_dir, Big5("只有說明\r\n沒有題目\r\n")), 10);
+    AssessmentWindow window(WriteBank(*m_dir, Big5("只有說明\r\n沒有題目\r\n")), TestMessages(), 10);
     CapturedMessages captured;
     open(window);
     QCOMPARE(captured.messages, QStringList{"List index out of bounds (0)"});
@@ -291,8 +290,7 @@ void TestAssessmentWindow::bankWithoutQuestions()
 
 int main(int argc, char **argv)
 {
-    // The program's application object shows errors raised in handlers.
-    Application application(argc, argv);
+    QApplication application(argc, argv);
     TestAssessmentWindow test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -3,6 +3,7 @@
 #include "db/rowreader.h"
 #include "tests/support/enginereference.h"
 #include "tests/support/searchsql.h"
+#include "tests/support/testsupport.h"
 
 #include <QStringList>
 #include <QTest>
@@ -44,7 +45,7 @@ private:
     static QStringList column(const QString &statement)
     {
         QStringList values;
-        RowReader reader(statement, {});
+        RowReader reader(TestDatabase(), statement, {});
         while (reader.next()) {
             if (!reader.isNull(0))
                 values << QString::fromUtf8(reader.text(0));

@@ -31,7 +31,7 @@ INSERT INTO ICD10 SELECT printf('X%04d', i), '測試碼' || i, 'Test code ' || i
 
 QString scalar(const QString &statement)
 {
-    QSqlQuery query(CodeDatabase());
+    QSqlQuery query(TestDatabase().connection());
     if (!query.exec(statement) || !query.next())
         return {};
     return query.value(0).toString();
@@ -121,14 +121,14 @@ void TestResultGrid::init()
 void TestResultGrid::cleanup()
 {
     m_window.reset();
-    CloseCodeDatabase();
+    TestDatabase().close();
 }
 
 void TestResultGrid::openWindow(const QString &database)
 {
     m_window.reset();
     QCOMPARE(DatabaseOpenError(database), QString());
-    m_window = std::make_unique<SearchWindow>(m_codeIndex);
+    m_window = std::make_unique<SearchWindow>(TestDatabase(), m_codeIndex, TestMessages());
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));

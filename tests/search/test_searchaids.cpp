@@ -93,19 +93,19 @@ void TestSearchAids::namesATypedIcd9Code_data()
 void TestSearchAids::namesATypedIcd9Code()
 {
     QFETCH(QString, typed);
-    QTEST(Icd9CodeTip(typed), "tip");
+    QTEST(Icd9CodeTip(TestDatabase(), typed), "tip");
 }
 
 void TestSearchAids::listsTheIcd9CodesMappedToACode()
 {
     // The mapping holds E11.9 with its dot, S52501A without.
-    QCOMPARE(MappedIcd9Tip("E119"), "對應到 E119 的 ICD9 碼：\n250.00 糖尿病，未提及併發症");
-    QCOMPARE(MappedIcd9Tip("S52501A"), "對應到 S52501A 的 ICD9 碼：\n813.41 橈骨下端閉鎖性骨折");
-    QCOMPARE(MappedIcd9Tip("A000"), "沒有 ICD9 碼對應到 A000");
-    QCOMPARE(MappedIcd9Tip(""), "");
+    QCOMPARE(MappedIcd9Tip(TestDatabase(), "E119"), "對應到 E119 的 ICD9 碼：\n250.00 糖尿病，未提及併發症");
+    QCOMPARE(MappedIcd9Tip(TestDatabase(), "S52501A"), "對應到 S52501A 的 ICD9 碼：\n813.41 橈骨下端閉鎖性骨折");
+    QCOMPARE(MappedIcd9Tip(TestDatabase(), "A000"), "沒有 ICD9 碼對應到 A000");
+    QCOMPARE(MappedIcd9Tip(TestDatabase(), ""), "");
     // A long list is cut and counted, each ICD-9 code once; a code without
     // names shows alone.
-    const QStringList lines = MappedIcd9Tip("Z125").split(u'\n');
+    const QStringList lines = MappedIcd9Tip(TestDatabase(), "Z125").split(u'\n');
     QCOMPARE(lines.size(), 1 + 15 + 1);
     QCOMPARE(lines.at(1), "V00.0");
     QCOMPARE(lines.last(), "…共 20 個");

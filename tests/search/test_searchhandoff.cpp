@@ -56,7 +56,7 @@ void TestSearchHandOff::initTestCase()
 void TestSearchHandOff::pictureHiddenWithoutTheWindowAtStart()
 {
     CodeIndexService codeIndex;
-    SearchWindow window(codeIndex);
+    SearchWindow window(TestDatabase(), codeIndex, TestMessages());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(!window.handOffButton()->isVisible());
@@ -84,7 +84,7 @@ void TestSearchHandOff::handsOffTheCurrentRow()
     const RunningProcess stub = StartConsultationStub(ConsultationCaption);
     QVERIFY(stub);
     CodeIndexService codeIndex;
-    SearchWindow window(codeIndex);
+    SearchWindow window(TestDatabase(), codeIndex, TestMessages());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.handOffButton()->isVisible());
@@ -110,7 +110,7 @@ void TestSearchHandOff::handsOffFromTheGrid()
     const RunningProcess stub = StartConsultationStub(ConsultationCaption);
     QVERIFY(stub);
     CodeIndexService codeIndex;
-    SearchWindow window(codeIndex);
+    SearchWindow window(TestDatabase(), codeIndex, TestMessages());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.codePrefixField()->setText("A00");

@@ -1,6 +1,7 @@
 // The code index against the engine: random criteria on the sample
 // database, and the folding of look-alike characters.
 
+#include "core/fileaddress.h"
 #include "core/error.h"
 #include "db/codedatabase.h"
 #include "search/codeindex.h"
@@ -32,7 +33,7 @@ QStringList codesFound(const SearchCriteria &criteria)
 // The codes the service's index finds for the file open now.
 QStringList codesFound(CodeIndexService &service, const SearchCriteria &criteria)
 {
-    const std::shared_ptr<const CodeIndex> index = service.index(CodeDatabaseAddress(), CodeDatabaseGeneration());
+    const std::shared_ptr<const CodeIndex> index = service.index(TestDatabase().address(), TestDatabase().generation());
     QStringList codes;
     for (const quint32 row : index->find(ComposeSearch(criteria)).value_or(std::vector<quint32>{}))
         codes << QString::fromUtf8(index->cell(int(row), 0));
@@ -58,7 +59,7 @@ private slots:
 
 void TestSearchIndex::cleanup()
 {
-    CloseCodeDatabase();
+    TestDatabase().close();
 }
 
 void TestSearchIndex::matchesTheEngineOnTheSample()
@@ -158,7 +159,7 @@ void TestSearchIndex::typedCharacterFindsItsLookAlike()
                                                    "carcinoid tumors', 'N'), ('Q99', '人%1', 'x', 'Y');")
                                         .arg(compatibilityLei)
                                         .toUtf8()));
-        QSqlQuery stored(CodeDatabase());
+        QSqlQuery stored(TestDatabase().connection());
         QVERIFY(stored.exec("SELECT COUNT(*) FROM ICD10 WHERE instr(ICD10_CNAME, char(63952)) > 0") && stored.next());
         QCOMPARE(stored.value(0).toInt(), 2); // the file still holds U+F9D0
     }
@@ -182,16 +183,16 @@ void TestSearchIndex::followsTheFileOpenNow()
     QSignalSpy finished(&service, &CodeIndexService::finished);
     for (int round = 0; round < 20; ++round) {
         QVERIFY(OpenFixtureDatabase("INSERT INTO ICD10 VALUES ('A01', '傷寒', 'Typhoid', 'N');"));
-        service.prepare(CodeDatabaseAddress(), CodeDatabaseGeneration());
+        service.prepare(TestDatabase().address(), TestDatabase().generation());
         if (round % 2 == 0)
             QCOMPARE(codesFound(service, c), QStringList{"A01"});
         QVERIFY(OpenFixtureDatabase("INSERT INTO ICD10 VALUES ('A02', '沙門氏菌感染', 'Salmonella', 'N');"));
         QCOMPARE(codesFound(service, c), QStringList{"A02"});
     }
-    QTRY_VERIFY(!finished.isEmpty() && finished.last().at(0).toULongLong() == CodeDatabaseGeneration());
+    QTRY_VERIFY(!finished.isEmpty() && finished.last().at(0).toULongLong() == TestDatabase().generation());
     // Once the file closes, its index is gone with it.
-    service.prepare(CodeDatabaseAddress(), CodeDatabaseGeneration());
-    CloseCodeDatabase();
+    service.prepare(TestDatabase().address(), TestDatabase().generation());
+    TestDatabase().close();
     QVERIFY_THROWS_EXCEPTION(icd::Error, codesFound(service, c));
 }
 
@@ -201,7 +202,7 @@ void TestSearchIndex::buildsAgainAfterAFailure()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("codes.db"));
-    const QString address = ImmutableFileUri(path);
+    const QString address = icd::ImmutableFileAddress(path);
     CodeIndexService service;
     QVERIFY_THROWS_EXCEPTION(icd::Error, service.index(address, 1)); // no file there yet
     QVERIFY(QFile::copy(FixtureDatabase("INSERT INTO ICD10 VALUES ('A01', '傷寒', 'Typhoid', 'N');"), path));

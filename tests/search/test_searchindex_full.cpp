@@ -12,7 +12,7 @@ class TestSearchIndexFull final : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase() { CloseCodeDatabase(); }
+    void cleanupTestCase() { TestDatabase().close(); }
     void matchesTheEngine_data();
     void matchesTheEngine();
 };
@@ -24,7 +24,7 @@ void TestSearchIndexFull::initTestCase()
         QSKIP("the full database was not built (no reference data)");
     QCOMPARE(DatabaseOpenError(path), QString());
     // The engine reads the file through memory, not a read call a page.
-    QSqlQuery(CodeDatabase()).exec(QStringLiteral("PRAGMA mmap_size = 268435456"));
+    QSqlQuery(TestDatabase().connection()).exec(QStringLiteral("PRAGMA mmap_size = 268435456"));
 }
 
 // 10,000 criteria, in parts that report as they go.

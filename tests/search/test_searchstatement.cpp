@@ -264,7 +264,7 @@ void TestSearchStatement::takesAnyTypedText()
         QVERIFY2(run.codes.isEmpty() || run.codes == maleCodes, field);
     }
     QVERIFY(messages.messages.isEmpty());
-    QSqlQuery count(CodeDatabase());
+    QSqlQuery count(TestDatabase().connection());
     QVERIFY(count.exec("SELECT COUNT(*) FROM ICD10") && count.next());
     QCOMPARE(count.value(0).toInt(), int(allCodes.size()));
 }

@@ -50,14 +50,14 @@ void TestSearchWords::theEngineAnswersUpToTheLimit()
     criteria.mostSpecific = 1;
     criteria.careEpisode = 1;
     const SearchStatement statement = ComposeStatement(criteria);
-    RowReader reader(statement.text(), statement.values);
+    RowReader reader(TestDatabase(), statement.text(), statement.values);
     while (reader.next()) {
     }
 
     criteria = SearchCriteria();
     criteria.chineseWords = words(SearchWordLimit, QStringLiteral("霍亂"));
     const SearchStatement found = ComposeStatement(criteria);
-    RowReader rows(found.text(), found.values);
+    RowReader rows(TestDatabase(), found.text(), found.values);
     int count = 0;
     while (rows.next())
         ++count;

@@ -5,6 +5,7 @@
 #include "search/codeindex.h"
 #include "search/codelists.h"
 #include "tests/support/searchsql.h"
+#include "tests/support/testsupport.h"
 
 #include <string>
 
@@ -45,7 +46,7 @@ private:
 QString collect(const SqlText &statement, bool mapped, JsonCodeList &codes)
 {
     try {
-        RowReader reader(statement.text, statement.values);
+        RowReader reader(TestDatabase(), statement.text, statement.values);
         while (reader.next()) {
             if (!mapped) {
                 codes.add(reader.text(0));
@@ -95,7 +96,7 @@ QString RunOnEngine(const SearchStatement &statement, int limit, const std::func
     if (!error.isEmpty())
         return error;
     try {
-        RowReader reader(statement.text(), values);
+        RowReader reader(TestDatabase(), statement.text(), values);
         for (int n = 0; (limit < 0 || n < limit) && reader.next(); ++n)
             row(reader);
     } catch (const icd::Error &error) {

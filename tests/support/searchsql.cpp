@@ -4,6 +4,7 @@
 #include "db/readerconnection.h"
 #include "search/codeindex.h"
 #include "search/searchcompose.h"
+#include "tests/support/testsupport.h"
 
 namespace {
 
@@ -182,11 +183,11 @@ std::shared_ptr<const CodeIndex> OpenDatabaseIndex()
 {
     static quint64 generation = 0;
     static std::shared_ptr<const CodeIndex> index;
-    if (!index || generation != CodeDatabaseGeneration()) {
-        const ReaderConnection connection(CodeDatabaseAddress());
+    if (!index || generation != TestDatabase().generation()) {
+        const ReaderConnection connection(TestDatabase().address());
         const BuildCancelFlag never{false};
         index = CodeIndex::build(connection.handle(), never);
-        generation = CodeDatabaseGeneration();
+        generation = TestDatabase().generation();
     }
     return index;
 }

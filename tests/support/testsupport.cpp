@@ -4,6 +4,7 @@
 #include "db/codedatabase.h"
 #include "tools/databasewriter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,28 @@ QTemporaryDir &fixtureFolder()
     return folder;
 }
 } // namespace
+
+CodeDatabase &TestDatabase()
+{
+    // Kept to the process's end, closed with the application object: the
+    // engine's registry of connections is gone before static objects end.
+    static CodeDatabase *database = [] {
+        qAddPostRoutine([] { TestDatabase().close(); });
+        return new CodeDatabase(BuiltProgramPath());
+    }();
+    return *database;
+}
+
+QString BuiltProgramPath()
+{
+    return QStringLiteral(ICD_BIN_DIR "/icd10tw");
+}
+
+MessageSink &TestMessages()
+{
+    static MessageSink messages;
+    return messages;
+}
 
 QString FixtureDatabase(const QByteArray &sql)
 {
@@ -36,7 +59,7 @@ bool OpenFixtureDatabase(const QByteArray &sql)
 QString DatabaseOpenError(const QString &path)
 {
     try {
-        OpenCodeDatabase(path);
+        TestDatabase().open(path);
     } catch (const icd::Error &error) {
         return error.message();
     }
@@ -73,11 +96,16 @@ QString FullDatabasePath()
 }
 
 CapturedMessages::CapturedMessages()
-    : m_previous(SetMessageSink([this](const QString &text) { messages << text; }))
+    : m_previous(TestMessages().divert(receiver()))
 {
 }
 
 CapturedMessages::~CapturedMessages()
 {
-    SetMessageSink(std::move(m_previous));
+    TestMessages().divert(std::move(m_previous));
+}
+
+MessageSink::Receiver CapturedMessages::receiver()
+{
+    return [this](const QString &text) { messages << text; };
 }

@@ -4,17 +4,25 @@
 #include <QString>
 #include <QStringList>
 
+#include "db/codedatabase.h"
 #include "gui/messagebox.h"
 
 // A code database in a temporary folder that lives as long as the test
 // process: the program's schema, then the given SQL statements.
 QString FixtureDatabase(const QByteArray &sql);
 
-// Opens the shared connection on a fixture database; fails the test's
+// The test's code database and the messages its windows show, as the
+// program owns its own: one of each for the test process.
+CodeDatabase &TestDatabase();
+// The built program, which reads Access files in its reader mode.
+QString BuiltProgramPath();
+MessageSink &TestMessages();
+
+// Opens the test's database on a fixture database; fails the test's
 // QVERIFY when it does not open.
 bool OpenFixtureDatabase(const QByteArray &sql);
 
-// Opens the shared connection on the file: empty when it opened, else what
+// Opens the test's database on the file: empty when it opened, else what
 // the error said.
 QString DatabaseOpenError(const QString &path);
 
@@ -32,7 +40,7 @@ QString FullDatabasePath();
 // the reference files are not there.
 QString AccessFileLibmdbCannotFinish(const QString &folder);
 
-// Takes the program's message boxes for as long as it lives.
+// Takes the message boxes of TestMessages() for as long as it lives.
 class CapturedMessages final {
 public:
     CapturedMessages();
@@ -40,8 +48,11 @@ public:
     CapturedMessages(const CapturedMessages &) = delete;
     CapturedMessages &operator=(const CapturedMessages &) = delete;
 
+    // Takes the messages of a sink of the program's own (Program's receiver).
+    MessageSink::Receiver receiver();
+
     QStringList messages;
 
 private:
-    MessageSink m_previous;
+    MessageSink::Receiver m_previous;
 };

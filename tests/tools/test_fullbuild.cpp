@@ -18,7 +18,7 @@ namespace {
 
 QVariant single(const QString &sql)
 {
-    QSqlQuery query(CodeDatabase());
+    QSqlQuery query(TestDatabase().connection());
     if (!query.exec(sql) || !query.next())
         return {};
     return query.value(0);
@@ -79,7 +79,7 @@ class TestFullBuild final : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void cleanup() { CloseCodeDatabase(); }
+    void cleanup() { TestDatabase().close(); }
     void holdsTheWholeTable();
     void icd9CodeSearchFindsTheMappingOfAnECode();
     void searchesGiveWhatTheShellGives_data();
@@ -106,7 +106,7 @@ void TestFullBuild::holdsTheWholeTable()
     QVERIFY(single(QStringLiteral("SELECT COUNT(*) FROM ICD10 WHERE ICD10_CNAME LIKE '%類%'")).toInt() > 896);
     QCOMPARE(single("SELECT COUNT(*) FROM ICD10 WHERE ICD10_NO LIKE '%.%'").toInt(), 0);
     QCOMPARE(single("SELECT COUNT(*) FROM ICD9 WHERE LENGTH(ICD9_NO) > 3 AND SUBSTR(ICD9_NO, 4, 1) <> '.'").toInt(), 0);
-    QCOMPARE(CodeDatabaseEdition(), QStringLiteral("2023年中文版"));
+    QCOMPARE(TestDatabase().edition(), QStringLiteral("2023年中文版"));
 }
 
 void TestFullBuild::icd9CodeSearchFindsTheMappingOfAnECode()

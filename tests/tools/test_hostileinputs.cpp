@@ -3,7 +3,7 @@
 // bytes no encoding knows, lines without end and an Access file that sends
 // the library reading it round for ever.
 
-#include "tools/codetables.h"
+#include "tools/gatheredrows.h"
 #include "tools/nhiatable.h"
 #include "tools/xlsxreader.h"
 #include "tests/support/testsupport.h"
@@ -57,7 +57,7 @@ void writeWorkbook(const QString &path, const QByteArray &sheet, const QByteArra
 // Reads the workbook's table as the tool does; the error's text, or empty.
 QString importError(const QString &path)
 {
-    CodeTables tables;
+    GatheredRows tables;
     try {
         ImportIcd10Workbook(path, QString(), tables, nullptr);
     } catch (const icd::Error &error) {

@@ -100,7 +100,7 @@ void writeWorkbook(const QString &path, bool inlineStrings)
 QList<Icd10Row> icd10Rows()
 {
     QList<Icd10Row> rows;
-    QSqlQuery query(CodeDatabase());
+    QSqlQuery query(TestDatabase().connection());
     query.exec("SELECT ICD10_NO, ICD10_CNAME, ICD10_ENAME, ICD10_FLAG FROM ICD10 ORDER BY ICD10_NO");
     while (query.next())
         rows.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
@@ -111,7 +111,7 @@ QList<Icd10Row> icd10Rows()
 QStringList tableRows(const QString &sql)
 {
     QStringList rows;
-    QSqlQuery query(CodeDatabase());
+    QSqlQuery query(TestDatabase().connection());
     if (!query.exec(sql))
         return {QStringLiteral("failed: ") + sql};
     while (query.next()) {
@@ -133,7 +133,7 @@ QString dataTool()
 class TestSourceFormats final : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { CloseCodeDatabase(); }
+    void cleanup() { TestDatabase().close(); }
     void readsTheNhiaTable_data();
     void readsTheNhiaTable();
     void readsTheCmsFiles();
@@ -186,7 +186,7 @@ void TestSourceFormats::readsTheNhiaTable()
 
     QCOMPARE(DatabaseOpenError(out), QString());
     QCOMPARE(icd10Rows(), nhiaExpected);
-    QCOMPARE(CodeDatabaseEdition(), QStringLiteral("2023年中文版"));
+    QCOMPARE(TestDatabase().edition(), QStringLiteral("2023年中文版"));
     QCOMPARE(tableRows("SELECT KIND, DATE FROM SOURCES"), QStringList{"ICD10|2024/05/06"});
 }
 

@@ -178,7 +178,7 @@ void TestTreeBrowserWindow::initTestCase()
 
 void TestTreeBrowserWindow::opensOnTheChapterTree()
 {
-    TreeBrowserWindow window;
+    TreeBrowserWindow window(TestDatabase(), TestMessages());
     QVERIFY(window.chapterTree()->topLevelItemCount() == 0);
     Activate(window);
     QVERIFY(!window.firstActivationPending());
@@ -196,7 +196,7 @@ void TestTreeBrowserWindow::opensOnTheChapterTree()
 
 void TestTreeBrowserWindow::keepsItsTreesWhenReopened()
 {
-    TreeBrowserWindow window;
+    TreeBrowserWindow window(TestDatabase(), TestMessages());
     Activate(window);
     QTreeWidgetItem *chapter = window.chapterTree()->topLevelItem(0)->child(3);
     ClickMarker(window.chapterTree(), chapter);
@@ -211,7 +211,7 @@ void TestTreeBrowserWindow::keepsItsTreesWhenReopened()
 
 void TestTreeBrowserWindow::opensTheCodeTreeOfAClickedBlock()
 {
-    TreeBrowserWindow window;
+    TreeBrowserWindow window(TestDatabase(), TestMessages());
     Activate(window);
     QTreeWidgetItem *chapter = window.chapterTree()->topLevelItem(0)->child(0);
     ClickMarker(window.chapterTree(), chapter);
@@ -233,7 +233,7 @@ void TestTreeBrowserWindow::opensTheCodeTreeOfAClickedBlock()
 
 void TestTreeBrowserWindow::markerClicksOnlyExpand()
 {
-    TreeBrowserWindow window;
+    TreeBrowserWindow window(TestDatabase(), TestMessages());
     Activate(window);
     QTreeWidgetItem *chapter = window.chapterTree()->topLevelItem(0)->child(0);
     ClickMarker(window.chapterTree(), chapter);
@@ -264,7 +264,7 @@ void TestTreeBrowserWindow::markerClicksOnlyExpand()
 
 void TestTreeBrowserWindow::expandsAndCollapsesEverything()
 {
-    TreeBrowserWindow window;
+    TreeBrowserWindow window(TestDatabase(), TestMessages());
     Activate(window);
     Release(window.expandAllButton());
     QVERIFY(AllExpanded(window.chapterTree(), true).isEmpty());
@@ -291,7 +291,7 @@ void TestTreeBrowserWindow::expandsAndCollapsesEverything()
 
 void TestTreeBrowserWindow::goesBackOrRebuilds()
 {
-    TreeBrowserWindow window;
+    TreeBrowserWindow window(TestDatabase(), TestMessages());
     Activate(window);
     QTreeWidgetItem *chapter = window.chapterTree()->topLevelItem(0)->child(5);
     ClickMarker(window.chapterTree(), chapter);
@@ -319,7 +319,7 @@ void TestTreeBrowserWindow::goesBackOrRebuilds()
 
 void TestTreeBrowserWindow::refusesShortKeys()
 {
-    TreeBrowserWindow window;
+    TreeBrowserWindow window(TestDatabase(), TestMessages());
     Activate(window);
     CapturedMessages captured;
     const QStringList chapterTree = Shown(window.chapterTree());
@@ -347,7 +347,7 @@ void TestTreeBrowserWindow::refusesShortKeys()
 
 void TestTreeBrowserWindow::handsOffOnlyTheSelectedCodeInFocus()
 {
-    TreeBrowserWindow window;
+    TreeBrowserWindow window(TestDatabase(), TestMessages());
     Activate(window);
     window.codeField()->setText(QStringLiteral("A00-A09"));
     QTest::mouseClick(window.showButton(), Qt::LeftButton);
@@ -402,7 +402,7 @@ void TestTreeBrowserWindow::takesAnyTypedText_data()
 void TestTreeBrowserWindow::takesAnyTypedText()
 {
     QFETCH(QString, typed);
-    TreeBrowserWindow window;
+    TreeBrowserWindow window(TestDatabase(), TestMessages());
     Activate(window);
     CapturedMessages captured;
     window.codeField()->setText(typed);
@@ -428,7 +428,7 @@ void TestTreeBrowserWindow::selectedNodeIsReadable_data()
 void TestTreeBrowserWindow::selectedNodeIsReadable()
 {
     QFETCH(QString, node);
-    TreeBrowserWindow window;
+    TreeBrowserWindow window(TestDatabase(), TestMessages());
     Activate(window);
     window.codeField()->setText(QStringLiteral("A00"));
     window.showButton()->click();
@@ -453,7 +453,7 @@ void TestTreeBrowserWindow::selectedNodeIsReadable()
 
 void TestTreeBrowserWindow::nonSpecificCodesAreGrey()
 {
-    TreeBrowserWindow window;
+    TreeBrowserWindow window(TestDatabase(), TestMessages());
     Activate(window);
     window.codeField()->setText(QStringLiteral("A0"));
     window.showButton()->click();
@@ -477,7 +477,7 @@ void TestTreeBrowserWindow::nonSpecificCodesAreGrey()
 
 void TestTreeBrowserWindow::handOffWithoutANodeSaysSo()
 {
-    TreeBrowserWindow window;
+    TreeBrowserWindow window(TestDatabase(), TestMessages());
     Activate(window);
     QToolTip::hideText();
     QTest::qWaitFor([] { return !QToolTip::isVisible(); });
@@ -496,7 +496,7 @@ void TestTreeBrowserWindow::handOffWithoutANodeSaysSo()
 
 void TestTreeBrowserWindow::expandingShowsTheChildren()
 {
-    TreeBrowserWindow window;
+    TreeBrowserWindow window(TestDatabase(), TestMessages());
     Activate(window);
     window.codeField()->setText(QStringLiteral("B10-B49"));
     window.showButton()->click();

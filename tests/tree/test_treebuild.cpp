@@ -222,7 +222,7 @@ void TestTreeBuild::queriesTheKey_data()
 void TestTreeBuild::queriesTheKey()
 {
     QFETCH(QString, typed);
-    QSqlQuery query(CodeDatabase());
+    QSqlQuery query(TestDatabase().connection());
     RunCodeTreeQuery(query, *CodeTreeKeyFrom(typed));
     QStringList codes;
     while (query.next())

@@ -18,13 +18,13 @@ struct sqlite3_stmt;
 // stored in NFC. The rows wait
 // in a temporary database on the disk, so that a source of any size takes
 // little memory; the engine removes it when the tables are destroyed.
-// Throws std::runtime_error when the temporary database cannot be written.
-class CodeTables final {
+// Throws InputError when the temporary database cannot be written.
+class GatheredRows final {
 public:
-    CodeTables();
-    ~CodeTables();
-    CodeTables(const CodeTables &) = delete;
-    CodeTables &operator=(const CodeTables &) = delete;
+    GatheredRows();
+    ~GatheredRows();
+    GatheredRows(const GatheredRows &) = delete;
+    GatheredRows &operator=(const GatheredRows &) = delete;
 
     void addIcd10(const QString &code, const QString &chineseName, const QString &englishName, bool valid);
     void addIcd9(const QString &code, const QString &englishName, const QString &chineseName);

@@ -1,4 +1,4 @@
-#include "tools/codetables.h"
+#include "tools/gatheredrows.h"
 
 #include "core/textfold.h"
 
@@ -7,7 +7,6 @@
 
 #include <QFileInfo>
 #include <sqlite3.h>
-#include <stdexcept>
 
 namespace {
 
@@ -51,13 +50,13 @@ void forEachRow(sqlite3 *db, const char *sql, Row row)
 {
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
-        throw std::runtime_error(std::string("cannot read the gathered rows: ") + sqlite3_errmsg(db));
+        throw InputError({}, 0, QStringLiteral("cannot read the gathered rows: ") + QString::fromUtf8(sqlite3_errmsg(db)));
     int result;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW)
         row(statement);
     sqlite3_finalize(statement);
     if (result != SQLITE_DONE)
-        throw std::runtime_error(std::string("cannot read the gathered rows: ") + sqlite3_errmsg(db));
+        throw InputError({}, 0, QStringLiteral("cannot read the gathered rows: ") + QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 qint64 count(sqlite3 *db, const char *sql)
@@ -69,7 +68,7 @@ qint64 count(sqlite3 *db, const char *sql)
 
 } // namespace
 
-CodeTables::CodeTables()
+GatheredRows::GatheredRows()
 {
     // An empty name: a private database in a temporary file, gone on close.
     check(sqlite3_open_v2("", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
@@ -77,20 +76,22 @@ CodeTables::CodeTables()
     check(sqlite3_exec(m_db, stagingSchema, nullptr, nullptr, nullptr), "cannot create the temporary tables");
 }
 
-CodeTables::~CodeTables()
+GatheredRows::~GatheredRows()
 {
     for (sqlite3_stmt *statement : m_statements)
         sqlite3_finalize(statement);
     sqlite3_close(m_db);
 }
 
-void CodeTables::check(int result, const char *what) const
+void GatheredRows::check(int result, const char *what) const
 {
     if (result != SQLITE_OK && result != SQLITE_DONE && result != SQLITE_ROW)
-        throw std::runtime_error(std::string(what) + ": " + (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(result)));
+        throw InputError({}, 0,
+                         QString::fromUtf8(what) + QStringLiteral(": ")
+                             + QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(result)));
 }
 
-sqlite3_stmt *CodeTables::statement(Statement which)
+sqlite3_stmt *GatheredRows::statement(Statement which)
 {
     if (!m_statements[which])
         check(sqlite3_prepare_v2(m_db, statementTexts[which], -1, &m_statements[which], nullptr),
@@ -99,7 +100,7 @@ sqlite3_stmt *CodeTables::statement(Statement which)
     return m_statements[which];
 }
 
-void CodeTables::addCode(Statement insert, const QString &code, const QString &chineseName,
+void GatheredRows::addCode(Statement insert, const QString &code, const QString &chineseName,
                          const QString &englishName, int valid)
 {
     // Names are stored in NFC, each one changed counted for the report.
@@ -122,17 +123,17 @@ void CodeTables::addCode(Statement insert, const QString &code, const QString &c
     check(sqlite3_step(fill), "cannot keep a row");
 }
 
-void CodeTables::addIcd10(const QString &code, const QString &chineseName, const QString &englishName, bool valid)
+void GatheredRows::addIcd10(const QString &code, const QString &chineseName, const QString &englishName, bool valid)
 {
     addCode(InsertIcd10, code, chineseName, englishName, valid ? 1 : 0);
 }
 
-void CodeTables::addIcd9(const QString &code, const QString &englishName, const QString &chineseName)
+void GatheredRows::addIcd9(const QString &code, const QString &englishName, const QString &chineseName)
 {
     addCode(InsertIcd9, code, chineseName, englishName, 0);
 }
 
-void CodeTables::addMapping(const QString &icd9, const QString &icd10)
+void GatheredRows::addMapping(const QString &icd9, const QString &icd10)
 {
     sqlite3_stmt *row = statement(InsertMapping);
     bindText(row, 1, icd9);
@@ -142,7 +143,7 @@ void CodeTables::addMapping(const QString &icd9, const QString &icd10)
         ++m_duplicates;
 }
 
-void CodeTables::noteUndecodable(const TextInput &input)
+void GatheredRows::noteUndecodable(const TextInput &input)
 {
     m_undecodable += input.undecodableLines();
     const QString name = QFileInfo(input.path()).fileName();
@@ -152,12 +153,12 @@ void CodeTables::noteUndecodable(const TextInput &input)
     }
 }
 
-void CodeTables::addSource(const QString &kind, const QString &name, const QString &edition, const QString &date)
+void GatheredRows::addSource(const QString &kind, const QString &name, const QString &edition, const QString &date)
 {
     m_sources.append({kind, name, edition, date});
 }
 
-void CodeTables::write(DatabaseWriter &writer) const
+void GatheredRows::write(DatabaseWriter &writer) const
 {
     forEachRow(m_db, "SELECT CODE, CHINESE, ENGLISH, VALID FROM ICD10 ORDER BY rowid", [&](sqlite3_stmt *row) {
         writer.addIcd10(columnText(row, 0), columnText(row, 1), columnText(row, 2), sqlite3_column_int(row, 3) != 0);
@@ -171,7 +172,7 @@ void CodeTables::write(DatabaseWriter &writer) const
         writer.addSource(row.kind, row.name, row.edition, row.date);
 }
 
-ImportReport CodeTables::report() const
+ImportReport GatheredRows::report() const
 {
     ImportReport report;
     forEachRow(m_db,

@@ -1,0 +1,25 @@
+#include "desk/codefacts.h"
+
+#include "core/codetext.h"
+#include "db/codedatabase.h"
+
+#include <QSqlQuery>
+
+namespace {
+const QString factsOfCode = QStringLiteral("SELECT ICD10_NO, ICD10_CNAME, ICD10_FLAG FROM ICD10 WHERE ICD10_NO = ?");
+} // namespace
+
+std::optional<CodeFacts> LookUpCode(const QString &code)
+{
+    const QString stored = icd::StripCodeDot(code);
+    if (stored.isEmpty())
+        return std::nullopt;
+    QSqlQuery query(CodeDatabase());
+    query.setForwardOnly(true);
+    query.prepare(factsOfCode);
+    query.addBindValue(stored);
+    if (!query.exec() || !query.next())
+        return std::nullopt;
+    return CodeFacts{query.value(0).toString().trimmed(), query.value(1).toString().trimmed(),
+                     query.value(2).toString().trimmed().compare(u"Y", Qt::CaseInsensitive) == 0};
+}

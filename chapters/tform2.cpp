@@ -2,6 +2,7 @@
 
 #include "gui/artwork.h"
 #include "gui/codehandoff.h"
+#include "gui/handoffnotice.h"
 #include "gui/imagebutton.h"
 #include "gui/titles.h"
 #include "gui/windowstyle.h"
@@ -115,7 +116,7 @@ void TForm2::Image1MouseUp(ImageButton *picture)
 {
     const auto send = std::find(m_sendPictures.begin(), m_sendPictures.end(), picture);
     if (send != m_sendPictures.end()) {
-        CodeHandOff(m_selected.CodeToSend(int(send - m_sendPictures.begin()) + 1));
+        SendSlot(int(send - m_sendPictures.begin()) + 1);
     } else if (picture == Image13) {
         close();
     } else if (picture == Image1) {
@@ -276,4 +277,17 @@ void TForm2::listChanged()
     }
     m_listContent->resize(right, bottom);
     ScrollBox1->verticalScrollBar()->setValue(0);
+}
+
+void TForm2::SendSlot(int k)
+{
+    const QString code = m_selected.CodeToSend(k);
+    // An empty slot sends nothing; it says so where the window is there to
+    // receive, and stays as silent as any send when it is not.
+    if (code.isEmpty()) {
+        if (FindConsultationWindow())
+            ShowCaptionNotice(this, EmptySlotNotice);
+        return;
+    }
+    HandOffCodeFrom(this, code, WhenAbsent::StaySilent);
 }

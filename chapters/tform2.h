@@ -72,6 +72,7 @@ protected:
 private:
     void FormCreate();
     void Image1MouseUp(ImageButton *picture);
+    void SendSlot(int k);
     CodeEntries::Listing listChildren(const QString &code);
     void drawPathBar(PathBar &bar, const QPixmap &background);
     void showTiles();

@@ -23,8 +23,8 @@
 namespace {
 
 constexpr int ShelfCodeRole = Qt::UserRole;
-constexpr int PanelWidth = 300;
-constexpr int Gap = 8;
+constexpr int PanelWidth = 260;
+constexpr int Gap = 6;
 
 // Drops within the list move the dragged code to the place shown; nothing
 // is taken out afterwards, as a move between models would.
@@ -177,14 +177,17 @@ DeskPanel::DeskPanel(VisitList &visit, CodeShelf &shelf, QWidget *parent)
                 emit starAsked(code);
         });
     }
+    // The button stars the code last picked in either shelf list, else the
+    // visit list's current code.
+    for (QListWidget *view : {m_recentView, m_favouriteView})
+        connect(view, &QListWidget::currentItemChanged, this, [this, view](QListWidgetItem *item) {
+            if (item)
+                m_lastShelfView = view;
+        });
     connect(star, &QPushButton::clicked, this, [this] {
-        QListWidget *view = m_favouriteView->currentItem() && m_favouriteView->hasFocus() ? m_favouriteView
-                                                                                          : m_recentView;
-        QString code = shelfCode(view);
-        if (code.isEmpty()) {
-            const QModelIndex current = m_visitView->currentIndex();
-            code = current.data(Qt::UserRole).toString();
-        }
+        QString code = m_lastShelfView ? shelfCode(m_lastShelfView) : QString();
+        if (code.isEmpty())
+            code = m_visitView->currentIndex().data(Qt::UserRole).toString();
         if (!code.isEmpty())
             emit starAsked(code);
     });
@@ -260,7 +263,10 @@ void DeskPanel::showBeside(const QWidget *window)
         x = frame.left() - Gap - PanelWidth;
     x = std::clamp(x, room.left(), std::max(room.left(), room.right() - PanelWidth));
     const int y = std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() - height));
-    if (!isVisible())
+    if (!isVisible()) {
         setGeometry(x, y, PanelWidth, height);
+        // The names come from the database, open by now.
+        refreshShelf();
+    }
     show();
 }

@@ -53,6 +53,7 @@ private:
     QListView *m_visitView = nullptr;
     QListWidget *m_recentView = nullptr;
     QListWidget *m_favouriteView = nullptr;
+    QListWidget *m_lastShelfView = nullptr;
     QPushButton *m_handOff = nullptr;
     QPushButton *m_copy = nullptr;
     QLabel *m_status = nullptr;

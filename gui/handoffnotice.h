@@ -13,6 +13,8 @@ class QWidget;
 // "S93.40 不是最細碼，不可用於申報" for S9340.
 QString NonSpecificHandOffNotice(const QString &code);
 inline const QString NoConsultationWindowNotice = QStringLiteral("找不到醫師問診作業視窗，代碼未傳送");
+inline const QString HandOffNotOfferedNotice = QStringLiteral("程式啟動時沒有醫師問診作業視窗，本次不提供傳送");
+inline const QString EmptySlotNotice = QStringLiteral("這一格沒有代碼，未傳送");
 inline const QString ClipboardTakenNotice = QStringLiteral("剪貼簿被其他程式占用，代碼未傳送");
 
 // Shows the notice after the window's caption for a while; a newer notice

@@ -1,5 +1,6 @@
 #include "search/resultgridcontrol.h"
 
+#include "gui/handoffnotice.h"
 #include "search/resultrowactions.h"
 #include "search/searchresultmodel.h"
 
@@ -18,7 +19,7 @@ ResultGridControl::ResultGridControl(QTableView *grid, SearchResultModel *model,
     grid->viewport()->installEventFilter(this);
     connect(grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (m_offerHandOff)
-            HandOffResultRow(*m_model, index.row());
+            HandOffResultRow(m_grid, *m_model, index.row(), WhenAbsent::SaySo);
     });
 }
 
@@ -67,7 +68,9 @@ bool ResultGridControl::keyPressed(const QKeyEvent &key)
     }
     if (control && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)) {
         if (m_offerHandOff)
-            HandOffResultRow(*m_model, currentRow());
+            HandOffResultRow(m_grid, *m_model, currentRow(), WhenAbsent::SaySo);
+        else
+            ShowCaptionNotice(m_grid->window(), HandOffNotOfferedNotice);
         return true;
     }
     return false;

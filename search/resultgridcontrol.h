@@ -12,7 +12,8 @@ class SearchResultModel;
 //   (the model holds every row), keeping the current column;
 // - Ctrl+C copies the current row's code;
 // - Ctrl+Enter and a double-click hand the row's code off, when the
-//   hand-off is offered;
+//   hand-off is offered; Ctrl+Enter names a consultation window that has
+//   gone since, or that was not there at start, in the caption;
 // - the context menu of a row (NewResultRowMenu).
 class ResultGridControl final : public QObject {
     Q_OBJECT

@@ -37,9 +37,9 @@ void CopyResultField(const SearchResultModel &model, int row, ResultField field)
         QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }
 
-void HandOffResultRow(const SearchResultModel &model, int row)
+void HandOffResultRow(QWidget *from, const SearchResultModel &model, int row, WhenAbsent whenAbsent)
 {
-    CodeHandOff(ResultFieldText(model, row, ResultField::Code));
+    HandOffCodeFrom(from->window(), ResultFieldText(model, row, ResultField::Code), whenAbsent);
 }
 
 QMenu *NewResultRowMenu(const SearchResultModel &model, int row, bool offerHandOff, QWidget *parent)
@@ -56,7 +56,11 @@ QMenu *NewResultRowMenu(const SearchResultModel &model, int row, bool offerHandO
     if (offerHandOff) {
         menu->addSeparator();
         menu->addAction(PictureTip::HandOff + QStringLiteral("\tCtrl+Enter"), menu,
-                        [rows, row] { HandOffResultRow(*rows, row); });
+                        [rows, row, parent] { HandOffResultRow(parent, *rows, row, WhenAbsent::SaySo); });
+    }
+    if (const QList<QAction *> own = parent->window()->actions(); !own.isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(own);
     }
     return menu;
 }

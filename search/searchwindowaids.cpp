@@ -4,6 +4,8 @@
 #include "gui/imagebutton.h"
 #include "gui/picturetips.h"
 #include "gui/radiogroup.h"
+#include "search/fieldkeys.h"
+#include "search/icd9rowtip.h"
 #include "search/icd9tips.h"
 #include "search/resultcelldelegate.h"
 #include "search/resultgridcontrol.h"
@@ -51,6 +53,9 @@ void AddSearchWindowAids(TForm5 &form)
                      [&form, cells] { cells->newResult(WordsSearchedFor(form.criteria())); });
     setSelectionColours(form.DBGrid1);
     new ResultGridControl(form.DBGrid1, form.ADOQuery1, !form.Image18->isHidden());
+
+    LeadDownIntoGrid({form.Edit2, form.Edit1, form.Edit3, form.Edit5, form.Edit4}, form.DBGrid1);
+    ShowIcd9OriginOnRows(form.DBGrid1, [&form] { return form.criteria(); });
 
     QObject::connect(new QShortcut(Qt::Key_Escape, &form), &QShortcut::activated, &form,
                      [&form] { ClearSearchWindow(form); });

@@ -207,7 +207,7 @@ void TForm5::Image13MouseUp(ImageButton *picture)
     } else if (picture == Image13) {
         close();
     } else if (picture == Image18) {
-        HandOffResultRow(*ADOQuery1, DBGrid1->currentIndex().row());
+        HandOffResultRow(this, *ADOQuery1, DBGrid1->currentIndex().row(), WhenAbsent::StaySilent);
     }
 }
 

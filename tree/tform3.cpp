@@ -2,6 +2,7 @@
 
 #include "gui/artwork.h"
 #include "gui/codehandoff.h"
+#include "gui/handoffnotice.h"
 #include "gui/imagebutton.h"
 #include "gui/messagebox.h"
 #include "core/error.h"
@@ -17,6 +18,7 @@
 #include "tree/nodetreeview.h"
 #include "tree/tform3layout.h"
 #include "tree/treemarkers.h"
+#include "tree/treewindowaids.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -99,6 +101,7 @@ TForm3::TForm3(QWidget *parent)
     connect(TreeView2, &QTreeView::collapsed, this, &TForm3::TreeView2Collapsing);
 
     FormCreate();
+    AddTreeWindowAids(*this);
 }
 
 void TForm3::FormCreate()
@@ -199,7 +202,7 @@ void TForm3::Image3MouseUp(ImageButton *picture)
     } else if (picture == Image18) {
         // An empty code (the lone node of a query without rows) sends nothing.
         if (const std::optional<QString> code = HandOffCode())
-            CodeHandOff(*code);
+            HandOffCodeFrom(this, *code, WhenAbsent::StaySilent);
         else
             QToolTip::showText(Image18->mapToGlobal(QPoint(0, Image18->height())), NoCodeToHandOffMessage, Image18);
     }

@@ -1,7 +1,9 @@
+#include "chapters/tform2.h"
 #include "desk/desk.h"
 #include "desk/deskpanel.h"
 #include "gui/codehandoff.h"
 #include "gui/handoffnotice.h"
+#include "gui/imagebutton.h"
 #include "tests/desk/deskfixture.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/x11windows.h"
@@ -21,6 +23,7 @@ private slots:
     void visitGoesInOneStep();
     void windowThatComesAndGoes();
     void nonSpecificCodeIsNamedAsItGoes();
+    void emptySlotOfTheChapterBrowserSaysSo();
 
 private:
     QTemporaryDir m_dir;
@@ -78,6 +81,20 @@ void TestDeskHandOff::nonSpecificCodeIsNamedAsItGoes()
     QCOMPARE(window.windowTitle(), QStringLiteral("代碼查詢　—　S93.40 不是最細碼，不可用於申報"));
     QCOMPARE(HandOffCodeFrom(&window, "S93402A", WhenAbsent::StaySilent), HandOffResult::Sent);
     QCOMPARE(window.windowTitle(), QStringLiteral("代碼查詢")); // a usable code clears it
+}
+
+void TestDeskHandOff::emptySlotOfTheChapterBrowserSaysSo()
+{
+    const RunningProcess stub = StartConsultationStub(ConsultationCaption);
+    QVERIFY(stub);
+    TForm2 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QString caption = form.windowTitle();
+    QGuiApplication::clipboard()->setText("before");
+    QTest::mouseClick(form.sendPicture(1), Qt::LeftButton);
+    QCOMPARE(form.windowTitle(), caption + QStringLiteral("　—　") + EmptySlotNotice);
+    QCOMPARE(ClipboardSeenElsewhere(), QStringLiteral("before"));
 }
 
 QTEST_MAIN(TestDeskHandOff)

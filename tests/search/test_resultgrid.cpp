@@ -103,6 +103,9 @@ private slots:
     void searchedWordsAreShown();
     void escapeClearsEveryCriterion();
     void icd9TipsOnTheFieldAndTheFooter();
+    void downLeadsFromAnyFieldIntoTheGrid_data();
+    void downLeadsFromAnyFieldIntoTheGrid();
+    void rowsFoundThroughIcd9NameTheirIcd9Code();
 
 private:
     void openWindow(const QString &database);
@@ -342,6 +345,75 @@ void TestResultGrid::icd9TipsOnTheFieldAndTheFooter()
     QVERIFY(footer.contains("E119")); // and the codes that map to the row
     form.Edit1->setText("999");
     QCOMPARE(tipAt(form.Edit1, {5, 5}), QString());
+}
+
+void TestResultGrid::downLeadsFromAnyFieldIntoTheGrid_data()
+{
+    QTest::addColumn<int>("field");
+    const QStringList names{"ICD-10 code", "ICD-9 code", "Chinese name", "ICD-9 name", "English name"};
+    for (int field = 0; field < names.size(); ++field)
+        QTest::newRow(qPrintable(names[field])) << field;
+}
+
+void TestResultGrid::downLeadsFromAnyFieldIntoTheGrid()
+{
+    QFETCH(int, field);
+    TForm5 &form = *m_form;
+    QLineEdit *fields[] = {form.Edit2, form.Edit1, form.Edit3, form.Edit5, form.Edit4};
+    QLineEdit *from = fields[field];
+
+    // Nothing to go to yet: the field keeps the focus.
+    from->setFocus();
+    QTest::keyClick(from, Qt::Key_Down);
+    QVERIFY(from->hasFocus());
+
+    search("A00"); // A00, A000, A001, A0019
+    QSignalSpy resets(form.ADOQuery1, &QAbstractItemModel::modelReset);
+    from->setFocus();
+    QTest::keyClick(from, Qt::Key_Down);
+    QVERIFY(form.DBGrid1->hasFocus());
+    QCOMPARE(form.DBGrid1->currentIndex().row(), 0);
+    QCOMPARE(form.DBText1->text(), "A00");
+    QTest::keyClick(form.DBGrid1, Qt::Key_Down);
+    QCOMPARE(form.DBText1->text(), "A000");
+    QCOMPARE(resets.count(), 0);
+
+    // Enter in the field still searches, and Down finds the first row again.
+    from->setFocus();
+    QTest::keyClick(from, Qt::Key_Return);
+    QVERIFY(resets.count() > 0);
+    QTest::keyClick(from, Qt::Key_Down);
+    QCOMPARE(form.DBText1->text(), "A00");
+}
+
+void TestResultGrid::rowsFoundThroughIcd9NameTheirIcd9Code()
+{
+    TForm5 &form = *m_form;
+    QTableView *grid = form.DBGrid1;
+    const auto tipOfRow = [&](int row) {
+        return tipAt(grid->viewport(), grid->visualRect(form.ADOQuery1->index(row, 1)).center());
+    };
+    form.Edit1->setText("813");
+    // 813.41 maps to S52501A, which brings in its D and S; 813.51 maps to
+    // S52501B, which brings in the same three.
+    form.Button1Click();
+    QStringList codes;
+    for (int row = 0; row < form.ADOQuery1->rowCount(); ++row)
+        codes << form.ADOQuery1->text(row, "ICD10_NO");
+    QCOMPARE(codes, (QStringList{"S52501A", "S52501D", "S52501S"}));
+    const QString both = "由 ICD9 碼對應而來：\n813.41 橈骨下端閉鎖性骨折\n813.51 橈骨下端開放性骨折";
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(tipOfRow(row), both);
+
+    // Only the ICD-9 codes that begin as typed.
+    form.Edit1->setText("813.4");
+    form.Button1Click();
+    QCOMPARE(form.ADOQuery1->rowCount(), 3);
+    QCOMPARE(tipOfRow(0), "由 ICD9 碼對應而來：\n813.41 橈骨下端閉鎖性骨折");
+    // A search without an ICD-9 criterion shows no such tip.
+    form.Edit1->clear();
+    search("S52501A");
+    QCOMPARE(tipOfRow(0), QString());
 }
 
 QTEST_MAIN(TestResultGrid)

@@ -8,6 +8,8 @@
 #include "tree/tform3.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -169,6 +171,10 @@ private slots:
     void nonSpecificCodesAreGrey();
     void handOffWithoutANodeSaysSo();
     void expandingShowsTheChildren();
+    void enterAndShowLeaveTheTypedCodeSelected_data();
+    void enterAndShowLeaveTheTypedCodeSelected();
+    void expandAllKeepsTheTopInView();
+    void ctrlCCopiesTheCodeAlone();
 };
 
 void TestTForm3::initTestCase()
@@ -339,10 +345,6 @@ void TestTForm3::refusesShortKeys()
     QVERIFY(CodeView(form));
     QCOMPARE(form.TreeView1->topLevelItem(0)->text(0), QStringLiteral("A01 傷寒"));
 
-    // Enter in the box builds nothing.
-    form.Edit1->setText(QStringLiteral("A00"));
-    QTest::keyClick(form.Edit1, Qt::Key_Return);
-    QCOMPARE(form.TreeView1->topLevelItem(0)->text(0), QStringLiteral("A01 傷寒"));
 }
 
 void TestTForm3::handsOffOnlyTheSelectedCodeInFocus()
@@ -517,6 +519,75 @@ void TestTForm3::expandingShowsTheChildren()
     QVERIFY(last->isExpanded());
     QVERIFY(shown.contains(view->visualItemRect(last)));
     QVERIFY(shown.contains(view->visualItemRect(last->child(last->childCount() - 1))));
+}
+
+void TestTForm3::enterAndShowLeaveTheTypedCodeSelected_data()
+{
+    QTest::addColumn<bool>("enter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("顯示, a code") << false << "A010" << "A010 傷寒甲";
+    QTest::newRow("Enter, a code") << true << "A010" << "A010 傷寒甲";
+    QTest::newRow("Enter, a code with its dot") << true << "a01.0" << "A010 傷寒甲";
+    QTest::newRow("Enter, a prefix") << true << "A0" << "A00 霍亂";
+}
+
+void TestTForm3::enterAndShowLeaveTheTypedCodeSelected()
+{
+    QFETCH(bool, enter);
+    QFETCH(QString, typed);
+    QFETCH(QString, selected);
+    TForm3 form;
+    Activate(form);
+    form.Edit1->setFocus();
+    form.Edit1->setText(typed);
+    if (enter)
+        QTest::keyClick(form.Edit1, Qt::Key_Return);
+    else
+        form.Button1->click();
+    QVERIFY(CodeView(form));
+    QVERIFY(form.TreeView1->selectedNode());
+    QCOMPARE(form.TreeView1->selectedNode()->text(0), selected);
+    // The focus stays where it was: the hand-off picture still waits for a
+    // node clicked in the tree.
+    QVERIFY(!form.TreeView1->hasFocus());
+    QVERIFY(!form.HandOffCode());
+}
+
+void TestTForm3::expandAllKeepsTheTopInView()
+{
+    TForm3 form;
+    Activate(form);
+    form.Edit1->setText(QStringLiteral("B1")); // 40 nodes, more than the view shows
+    form.Button1->click();
+    Release(form.Image5);
+    QVERIFY(AllExpanded(form.TreeView1, true).isEmpty());
+    QVERIFY(form.TreeView1->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(form.TreeView1->verticalScrollBar()->value(), 0);
+    Release(form.Image4);
+    Release(form.Image5);
+    QCOMPARE(form.TreeView2->verticalScrollBar()->value(), 0);
+}
+
+void TestTForm3::ctrlCCopiesTheCodeAlone()
+{
+    TForm3 form;
+    Activate(form);
+    form.Edit1->setText(QStringLiteral("A01"));
+    form.Button1->click();
+    form.TreeView1->setFocus();
+    form.TreeView1->setCurrentItem(Find(form.TreeView1, QStringLiteral("A010 傷寒甲")));
+    QTest::keyClick(form.TreeView1, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("A010"));
+    // An outline line gives its range.
+    Release(form.Image4);
+    QTreeWidgetItem *chapter = form.TreeView2->topLevelItem(0)->child(0);
+    chapter->setExpanded(true);
+    chapter->child(0)->setExpanded(true);
+    form.TreeView2->setFocus();
+    form.TreeView2->setCurrentItem(Find(form.TreeView2, QStringLiteral("  A00-A09:腸道傳染病")));
+    QTest::keyClick(form.TreeView2, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("A00-A09"));
 }
 
 QTEST_MAIN(TestTForm3)

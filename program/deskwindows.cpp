@@ -1,0 +1,42 @@
+#include "program/deskwindows.h"
+
+#include "chapters/tform2.h"
+#include "desk/desk.h"
+#include "search/resultrowactions.h"
+#include "search/tform5.h"
+#include "tree/tform3.h"
+#include "tree/treewindowaids.h"
+
+#include <QTableView>
+
+namespace {
+
+CurrentCode currentCodeOf(QWidget *window)
+{
+    if (auto *search = qobject_cast<TForm5 *>(window))
+        return [search] {
+            return ResultFieldText(*search->ADOQuery1, search->DBGrid1->currentIndex().row(), ResultField::Code);
+        };
+    if (auto *tree = qobject_cast<TForm3 *>(window))
+        return [tree] { return SelectedTreeCode(*tree); };
+    if (auto *chapters = qobject_cast<TForm2 *>(window))
+        return [chapters] {
+            for (int k = TForm2::SlotCount; k >= 1; --k)
+                if (const QString code = chapters->selectedCodes().CodeToSend(k); !code.isEmpty())
+                    return code;
+            return QString();
+        };
+    return {};
+}
+
+} // namespace
+
+Program::ModuleFactory AttachedToDesk(Desk &desk, Program::ModuleFactory createModule)
+{
+    return [&desk, createModule = std::move(createModule)](Module module, const QString &programDir) {
+        std::unique_ptr<QWidget> window = createModule(module, programDir);
+        if (CurrentCode currentCode = currentCodeOf(window.get()))
+            desk.attach(window.get(), std::move(currentCode));
+        return window;
+    };
+}

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QListView>
 #include <QSettings>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -95,8 +96,15 @@ void Desk::attach(QWidget *window, CurrentCode currentCode)
     connect(open, &QAction::triggered, this, [this, window] { openPanel(window); });
     new ShowWatcher(window, [this, window] {
         m_lastWindow = window;
-        if (!m_panelClosedByUser && !m_panel->isVisible())
+        // Once the window has taken its place on the screen.
+        QTimer::singleShot(0, this, [this, window] {
+            if (m_panelClosedByUser || m_panel->isVisible() || !window->isVisible())
+                return;
             m_panel->showBeside(window);
+            // Where the platform activates a window shown, the focus goes back.
+            if (!window->isActiveWindow())
+                window->activateWindow();
+        });
     });
 }
 

@@ -23,8 +23,8 @@
 namespace {
 
 constexpr int ShelfCodeRole = Qt::UserRole;
-constexpr int PanelWidth = 260;
-constexpr int Gap = 6;
+constexpr int PanelWidth = 280;
+constexpr int Gap = 2;
 
 // Drops within the list move the dragged code to the place shown; nothing
 // is taken out afterwards, as a move between models would.
@@ -64,6 +64,8 @@ QPushButton *newButton(const QString &text, const QString &tip, QWidget *parent)
 {
     auto *button = new QPushButton(text, parent);
     button->setToolTip(tip);
+    // The panel is narrow: buttons share its width rather than widen it.
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     button->setAutoDefault(false);
     return button;
 }

@@ -90,9 +90,8 @@ void TestDesk::windowKeysAddAndStarTheCurrentCode()
     QString current = QStringLiteral("M5450");
     desk->attach(&window, [&current] { return current; });
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    QVERIFY(desk->panel().isVisible()); // beside the window from its first showing
-    QVERIFY(window.isActiveWindow());   // without taking the focus from it
+    QTRY_VERIFY(desk->panel().isVisible()); // beside the window from its first showing
+    QTRY_VERIFY(window.isActiveWindow());   // without taking the focus from it
     field->setFocus();
 
     QTest::keyClick(field, Qt::Key_D, Qt::ControlModifier);

@@ -146,7 +146,7 @@ CodeEntries::Listing CodeEntries::ListChildren(const QString &code, int depth)
         return {Source::Outline, n};
     }
 
-    const QList<ChildRow> rows = QueryChildren(ADOQuery1, code, PoolSize);
+    const QList<ChildRow> rows = QueryChildren(m_childRows, code, PoolSize);
     for (const ChildRow &row : rows)
         fill(++n, depth, row.code, row.name, row.flag);
     HighlightSiblingDifferences();

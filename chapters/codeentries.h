@@ -60,7 +60,7 @@ private:
     QPixmap m_mostSpecific;
     std::array<Entry, PoolSize> m_entries;
     int m_shown = 0;
-    QSqlQuery ADOQuery1;
+    QSqlQuery m_childRows;
 };
 
 // The statements of a listing from the database: codes from low to high of

@@ -55,7 +55,7 @@ Desk::Desk(std::unique_ptr<QSettings> settings, QObject *parent)
     , m_panel(std::make_unique<DeskPanel>(m_visit, *m_shelf))
 {
     connect(m_panel.get(), &DeskPanel::addCurrentAsked, this, [this] { addCurrent(m_lastWindow); });
-    connect(m_panel.get(), &DeskPanel::reuseAsked, this, [this](const QString &code) { add(code); });
+    connect(m_panel.get(), &DeskPanel::reuseAsked, this, [this](const QString &code) { add(code, From::Shelf); });
     connect(m_panel.get(), &DeskPanel::starAsked, this, &Desk::toggleFavourite);
     connect(m_panel.get(), &DeskPanel::handOffAsked, this, &Desk::handOffVisit);
     connect(m_panel.get(), &DeskPanel::copyAsked, this, &Desk::copyVisit);
@@ -118,7 +118,7 @@ void Desk::addCurrent(QWidget *window)
         add(code);
 }
 
-VisitList::Added Desk::add(const QString &text)
+VisitList::Added Desk::add(const QString &text, From from)
 {
     const std::optional<CodeFacts> code = LookUpCode(text);
     if (!code) {
@@ -129,7 +129,8 @@ VisitList::Added Desk::add(const QString &text)
     const VisitList::Added added = m_visit.add(*code);
     switch (added) {
     case VisitList::Added::Added:
-        m_shelf->noteUsed(code->code);
+        if (from == From::Window)
+            m_shelf->noteUsed(code->code);
         m_panel->say(code->mostSpecific ? shown + QStringLiteral(" 已加入本次看診")
                                         : NonSpecificHandOffNotice(code->code));
         break;

@@ -36,7 +36,10 @@ public:
     void attach(QWidget *window, CurrentCode currentCode);
 
     // Adds the code to the visit list and says in the panel what happened.
-    VisitList::Added add(const QString &code);
+    // A code picked from the recent or starred ones leaves their order
+    // alone, so that the next pick is where it was.
+    enum class From { Window, Shelf };
+    VisitList::Added add(const QString &code, From from = From::Window);
     // Adds the current code of the window last used.
     void addCurrent(QWidget *window);
     void toggleFavourite(const QString &code);

@@ -5,9 +5,3 @@ enum class Module { None = 0, ChapterBrowser = 2, TreeBrowser = 3, Assessment = 
 
 inline constexpr Module AllModules[] = {Module::ChapterBrowser, Module::TreeBrowser, Module::Assessment,
                                         Module::CodeSearch};
-
-// The module numbered 2 to 5; None for any other number.
-constexpr Module ModuleNumbered(int number)
-{
-    return number >= int(Module::ChapterBrowser) && number <= int(Module::CodeSearch) ? Module(number) : Module::None;
-}

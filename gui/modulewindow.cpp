@@ -33,7 +33,7 @@ bool ModuleWindow::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate) {
         emit activated(m_module);
-        FormActivate();
+        onActivated();
     }
     return QWidget::event(event);
 }
@@ -41,7 +41,6 @@ bool ModuleWindow::event(QEvent *event)
 void ModuleWindow::closeEvent(QCloseEvent *event)
 {
     emit closed(m_module);
-    FormClose();
     event->accept(); // hides; Qt::WA_DeleteOnClose is never set
 }
 

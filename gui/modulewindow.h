@@ -20,9 +20,7 @@ signals:
 
 protected:
     // Run after activated(); windows add their own work.
-    virtual void FormActivate() {}
-    // Run after closed(), before the window hides.
-    virtual void FormClose() {}
+    virtual void onActivated() {}
 
     bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;

@@ -1,10 +1,10 @@
 #include "program/deskwindows.h"
 
-#include "chapters/tform2.h"
+#include "chapters/chapterbrowserwindow.h"
 #include "desk/desk.h"
 #include "search/resultrowactions.h"
-#include "search/tform5.h"
-#include "tree/tform3.h"
+#include "search/searchwindow.h"
+#include "tree/treebrowserwindow.h"
 #include "tree/treewindowaids.h"
 
 #include <QTableView>
@@ -13,15 +13,16 @@ namespace {
 
 CurrentCode currentCodeOf(QWidget *window)
 {
-    if (auto *search = qobject_cast<TForm5 *>(window))
+    if (auto *search = qobject_cast<SearchWindow *>(window))
         return [search] {
-            return ResultFieldText(*search->ADOQuery1, search->DBGrid1->currentIndex().row(), ResultField::Code);
+            return ResultFieldText(*search->resultModel(), search->resultGrid()->currentIndex().row(),
+                                   ResultField::Code);
         };
-    if (auto *tree = qobject_cast<TForm3 *>(window))
+    if (auto *tree = qobject_cast<TreeBrowserWindow *>(window))
         return [tree] { return SelectedTreeCode(*tree); };
-    if (auto *chapters = qobject_cast<TForm2 *>(window))
+    if (auto *chapters = qobject_cast<ChapterBrowserWindow *>(window))
         return [chapters] {
-            for (int k = TForm2::SlotCount; k >= 1; --k)
+            for (int k = ChapterBrowserWindow::SlotCount; k >= 1; --k)
                 if (const QString code = chapters->selectedCodes().CodeToSend(k); !code.isEmpty())
                     return code;
             return QString();

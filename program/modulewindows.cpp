@@ -1,21 +1,21 @@
 #include "program/modulewindows.h"
 
-#include "chapters/tform2.h"
-#include "quiz/tform4.h"
-#include "search/tform5.h"
-#include "tree/tform3.h"
+#include "chapters/chapterbrowserwindow.h"
+#include "quiz/assessmentwindow.h"
+#include "search/searchwindow.h"
+#include "tree/treebrowserwindow.h"
 
 std::unique_ptr<QWidget> CreateModuleWindow(Module module, const QString &programDir)
 {
     switch (module) {
     case Module::ChapterBrowser:
-        return std::make_unique<TForm2>();
+        return std::make_unique<ChapterBrowserWindow>();
     case Module::TreeBrowser:
-        return std::make_unique<TForm3>();
+        return std::make_unique<TreeBrowserWindow>();
     case Module::Assessment:
-        return std::make_unique<TForm4>(programDir + QStringLiteral("/qa.txt"));
+        return std::make_unique<AssessmentWindow>(programDir + QStringLiteral("/qa.txt"));
     case Module::CodeSearch:
-        return std::make_unique<TForm5>();
+        return std::make_unique<SearchWindow>();
     case Module::None:
         break;
     }

@@ -1,7 +1,7 @@
 #include "program/program.h"
 
 #include "gui/modulewindow.h"
-#include "mainmenu/tform1.h"
+#include "mainmenu/mainwindow.h"
 #include "db/codedatabase.h"
 #include "gui/messagebox.h"
 
@@ -44,7 +44,7 @@ private:
 Program::Program(const QString &programDir, ModuleFactory createModule)
     : m_programDir(programDir)
     , m_createModule(std::move(createModule))
-    , m_main(std::make_unique<TForm1>(programDir, static_cast<ModuleSource &>(*this)))
+    , m_main(std::make_unique<MainWindow>(programDir, static_cast<ModuleSource &>(*this)))
 {
 }
 

@@ -2,7 +2,7 @@
 
 #include "db/databasefilecheck.h"
 #include "gui/module.h"
-#include "mainmenu/tform1.h"
+#include "mainmenu/mainwindow.h"
 
 #include <QString>
 #include <QWidget>
@@ -27,7 +27,7 @@ public:
     // The database could not be opened: the program ends without showing
     // any window.
     bool terminationRequested() const;
-    TForm1 &mainWindow() { return *m_main; }
+    MainWindow &mainWindow() { return *m_main; }
     // The module's window, made now if it was not yet; null for None.
     QWidget *moduleWindow(Module module) override;
     Module activeModule() const override { return m_active; }
@@ -45,7 +45,7 @@ private:
     std::array<std::unique_ptr<QWidget>, std::size(AllModules)> m_modules;
     std::size_t m_modulesMade = 0;
     Module m_active = Module::None;
-    std::unique_ptr<TForm1> m_main;
+    std::unique_ptr<MainWindow> m_main;
     std::unique_ptr<QObject> m_afterFirstPaint;
     std::unique_ptr<DatabaseFileCheck> m_fileCheck;
 };

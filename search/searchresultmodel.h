@@ -8,7 +8,7 @@
 class CodeIndex;
 struct SearchStatement;
 
-// The rows of a code search (ADOQuery1): code, Chinese name, English name.
+// The rows of a code search: code, Chinese name, English name.
 // The code index answers the statement; a row is its place in the index,
 // and a cell becomes a QString only when it is shown. Read-only. Closed, it
 // has no rows but keeps its three column titles.

@@ -10,7 +10,7 @@
 #include "search/resultcelldelegate.h"
 #include "search/resultgridcontrol.h"
 #include "search/searchresultmodel.h"
-#include "search/tform5.h"
+#include "search/searchwindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -31,13 +31,13 @@ void setSelectionColours(QTableView *grid)
     grid->setPalette(colours);
 }
 
-QString footerCodeTip(const TForm5 &form)
+QString footerCodeTip(const SearchWindow &window)
 {
     QStringList parts;
-    const QString typed = Icd9CodeTip(form.Edit1->text());
+    const QString typed = Icd9CodeTip(window.icd9CodeField()->text());
     if (!typed.isEmpty())
         parts << typed;
-    const QString mapped = MappedIcd9Tip(form.DBText1->text());
+    const QString mapped = MappedIcd9Tip(window.footerCode()->text());
     if (!mapped.isEmpty())
         parts << mapped;
     return parts.join(QStringLiteral("\n\n"));
@@ -45,36 +45,39 @@ QString footerCodeTip(const TForm5 &form)
 
 } // namespace
 
-void AddSearchWindowAids(TForm5 &form)
+void AddSearchWindowAids(SearchWindow &window)
 {
-    auto *cells = new ResultCellDelegate(form.DBGrid1);
-    form.DBGrid1->setItemDelegate(cells);
-    QObject::connect(form.ADOQuery1, &QAbstractItemModel::modelReset, cells,
-                     [&form, cells] { cells->newResult(WordsSearchedFor(form.criteria())); });
-    setSelectionColours(form.DBGrid1);
-    new ResultGridControl(form.DBGrid1, form.ADOQuery1, !form.Image18->isHidden());
+    auto *cells = new ResultCellDelegate(window.resultGrid());
+    window.resultGrid()->setItemDelegate(cells);
+    QObject::connect(window.resultModel(), &QAbstractItemModel::modelReset, cells,
+                     [&window, cells] { cells->newResult(WordsSearchedFor(window.criteria())); });
+    setSelectionColours(window.resultGrid());
+    new ResultGridControl(window.resultGrid(), window.resultModel(), !window.handOffButton()->isHidden());
 
-    LeadDownIntoGrid({form.Edit2, form.Edit1, form.Edit3, form.Edit5, form.Edit4}, form.DBGrid1);
-    ShowIcd9OriginOnRows(form.DBGrid1, [&form] { return form.criteria(); });
+    LeadDownIntoGrid({window.codePrefixField(), window.icd9CodeField(), window.chineseWordsField(),
+                      window.icd9WordsField(), window.englishWordsField()},
+                     window.resultGrid());
+    ShowIcd9OriginOnRows(window.resultGrid(), [&window] { return window.criteria(); });
 
-    QObject::connect(new QShortcut(Qt::Key_Escape, &form), &QShortcut::activated, &form,
-                     [&form] { ClearSearchWindow(form); });
+    QObject::connect(new QShortcut(Qt::Key_Escape, &window), &QShortcut::activated, &window,
+                     [&window] { ClearSearchWindow(window); });
 
-    SetComputedToolTip(form.Edit1, [&form] { return Icd9CodeTip(form.Edit1->text()); });
-    SetComputedToolTip(form.DBText1, [&form] { return footerCodeTip(form); });
+    SetComputedToolTip(window.icd9CodeField(), [&window] { return Icd9CodeTip(window.icd9CodeField()->text()); });
+    SetComputedToolTip(window.footerCode(), [&window] { return footerCodeTip(window); });
 
-    form.Image1->setToolTip(PictureTip::Search);
-    form.Image13->setToolTip(PictureTip::Close);
-    form.Image18->setToolTip(PictureTip::HandOff);
+    window.searchButton()->setToolTip(PictureTip::Search);
+    window.closeButton()->setToolTip(PictureTip::Close);
+    window.handOffButton()->setToolTip(PictureTip::HandOff);
 }
 
-void ClearSearchWindow(TForm5 &form)
+void ClearSearchWindow(SearchWindow &window)
 {
-    for (QLineEdit *field : {form.Edit2, form.Edit1, form.Edit3, form.Edit5, form.Edit4})
+    for (QLineEdit *field : {window.codePrefixField(), window.icd9CodeField(), window.chineseWordsField(),
+                             window.icd9WordsField(), window.englishWordsField()})
         field->clear();
-    for (RadioGroup *group : {form.RadioGroup1, form.RadioGroup2, form.RadioGroup3, form.RadioGroup4,
-                              form.RadioGroup5, form.RadioGroup6, form.RadioGroup7})
+    for (RadioGroup *group : {window.sexGroup(), window.sideGroup(), window.careEpisodeGroup(), window.bodyPartGroup(),
+                              window.injuryKindGroup(), window.mostSpecificGroup(), window.dominantSideGroup()})
         group->setItemIndex(0);
-    form.ADOQuery1->close();
-    form.Edit2->setFocus();
+    window.resultModel()->close();
+    window.codePrefixField()->setFocus();
 }

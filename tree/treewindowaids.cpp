@@ -3,7 +3,7 @@
 #include "core/codetext.h"
 #include "gui/imagebutton.h"
 #include "tree/nodetreeview.h"
-#include "tree/tform3.h"
+#include "tree/treebrowserwindow.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,31 +23,31 @@ QTreeWidgetItem *nodeToSelect(NodeTreeView *tree, const QString &typed)
 
 } // namespace
 
-void AddTreeWindowAids(TForm3 &form)
+void AddTreeWindowAids(TreeBrowserWindow &window)
 {
-    QObject::connect(form.Edit1, &QLineEdit::returnPressed, form.Button1, &QPushButton::click);
+    QObject::connect(window.codeField(), &QLineEdit::returnPressed, window.showButton(), &QPushButton::click);
     // Connected after the window's own handlers, so these run once the
     // tree is built or expanded.
-    QObject::connect(form.Button1, &QPushButton::clicked, &form, [&form] {
-        if (form.TreeView1->isHidden())
+    QObject::connect(window.showButton(), &QPushButton::clicked, &window, [&window] {
+        if (window.codeTree()->isHidden())
             return;
-        if (QTreeWidgetItem *node = nodeToSelect(form.TreeView1, form.Edit1->text())) {
-            form.TreeView1->setCurrentItem(node);
-            form.TreeView1->scrollToItem(node);
+        if (QTreeWidgetItem *node = nodeToSelect(window.codeTree(), window.codeField()->text())) {
+            window.codeTree()->setCurrentItem(node);
+            window.codeTree()->scrollToItem(node);
         }
     });
-    QObject::connect(form.Image5, &ImageButton::released, &form, [&form] {
-        for (NodeTreeView *tree : {form.TreeView1, form.TreeView2})
+    QObject::connect(window.expandAllButton(), &ImageButton::released, &window, [&window] {
+        for (NodeTreeView *tree : {window.codeTree(), window.chapterTree()})
             if (!tree->isHidden())
                 tree->scrollToTop();
     });
 }
 
-QString SelectedTreeCode(const TForm3 &form)
+QString SelectedTreeCode(const TreeBrowserWindow &window)
 {
-    if (form.TreeView1->isHidden())
+    if (window.codeTree()->isHidden())
         return {};
-    const QTreeWidgetItem *node = form.TreeView1->selectedNode();
+    const QTreeWidgetItem *node = window.codeTree()->selectedNode();
     if (!node)
         return {};
     const QString code = NodeCode(node->text(0));

@@ -5,7 +5,7 @@
 #include "gui/language.h"
 #include "bench/support/benchdatabase.h"
 #include "program/program.h"
-#include "mainmenu/tform1.h"
+#include "mainmenu/mainwindow.h"
 #include "program/modulewindows.h"
 #include "bench/support/ratios.h"
 #include "db/codedatabase.h"

@@ -9,7 +9,7 @@
 #include "db/codedatabase.h"
 #include "tree/codetree.h"
 #include "tree/nodetreeview.h"
-#include "tree/tform3.h"
+#include "tree/treebrowserwindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -30,17 +30,17 @@ void settle()
 
 // One window for the whole run, opened on its chapter tree as a user sees
 // it; closed before the application ends.
-std::unique_ptr<TForm3> form;
+std::unique_ptr<TreeBrowserWindow> browser;
 
-TForm3 &window()
+TreeBrowserWindow &window()
 {
-    if (!form) {
-        form = std::make_unique<TForm3>();
-        form->show();
-        form->activateWindow();
+    if (!browser) {
+        browser = std::make_unique<TreeBrowserWindow>();
+        browser->show();
+        browser->activateWindow();
         settle();
     }
-    return *form;
+    return *browser;
 }
 
 void BM_QueryIteration(benchmark::State &state, const char *typed)
@@ -66,18 +66,18 @@ void BM_CodeTreeBuild(benchmark::State &state, const char *typed)
 {
     if (!OpenBenchDatabase(fullDatabase, state))
         return;
-    TForm3 &form = window();
-    form.Edit1->setText(QString::fromUtf8(typed));
+    TreeBrowserWindow &browser = window();
+    browser.codeField()->setText(QString::fromUtf8(typed));
     // A first build outside the timing, so that every timed one also
     // removes a tree of the same size.
-    form.Button1Click();
+    browser.buildCodeTree();
     settle();
     for (auto _ : state) {
-        form.Button1Click();
+        browser.buildCodeTree();
         settle();
     }
     int nodes = 0;
-    for (QTreeWidgetItemIterator it(form.TreeView1); *it; ++it)
+    for (QTreeWidgetItemIterator it(browser.codeTree()); *it; ++it)
         ++nodes;
     state.counters["nodes"] = double(nodes);
 }
@@ -87,12 +87,12 @@ void BM_ExpandAll(benchmark::State &state, bool expand)
 {
     if (!OpenBenchDatabase(fullDatabase, state))
         return;
-    TForm3 &form = window();
-    form.Edit1->setText(QStringLiteral("A-"));
-    form.Button1Click();
+    TreeBrowserWindow &browser = window();
+    browser.codeField()->setText(QStringLiteral("A-"));
+    browser.buildCodeTree();
     settle();
-    ImageButton *picture = expand ? form.Image5 : form.Image6;
-    ImageButton *undo = expand ? form.Image6 : form.Image5;
+    ImageButton *picture = expand ? browser.expandAllButton() : browser.collapseAllButton();
+    ImageButton *undo = expand ? browser.collapseAllButton() : browser.expandAllButton();
     for (auto _ : state) {
         state.PauseTiming();
         emit undo->released(undo);
@@ -121,6 +121,6 @@ int main(int argc, char **argv)
     const int result = RunBenchmarksWithRatios(argc, argv,
                                                {{"BM_CodeTreeBuild/all", "BM_QueryIteration/all"},
                                                 {"BM_CodeTreeBuild/injuries", "BM_QueryIteration/injuries"}});
-    form.reset();
+    browser.reset();
     return result;
 }

@@ -9,7 +9,7 @@
 #include "db/enginefailure.h"
 #include "db/rowreader.h"
 #include "tests/support/testsupport.h"
-#include "tree/tform3.h"
+#include "tree/treebrowserwindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -144,10 +144,10 @@ void TestDamagedDatabase::everyReaderTellsAFailedReadFromTheEnd()
         break;
     case 3:
         message = errorOf([&] {
-            TForm3 form;
-            form.Image3Click(); // reads the outline
-            form.Edit1->setText(QStringLiteral("T36"));
-            form.Button1Click();
+            TreeBrowserWindow window;
+            window.goHome(); // reads the outline
+            window.codeField()->setText(QStringLiteral("T36"));
+            window.buildCodeTree();
         });
         break;
     }

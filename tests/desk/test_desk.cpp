@@ -162,6 +162,11 @@ void TestDesk::reusingARecentCodeTakesOneKey()
     recent->setCurrentRow(1);
     QTest::keyClick(recent, Qt::Key_Return);
     QCOMPARE(codesOf(desk->visit()), QStringList{"M436"});
+    // The list stays as it was while codes are picked from it.
+    QCOMPARE(desk->shelf().recent(), (QStringList{"G4700", "M436"}));
+    QTest::keyClick(recent, Qt::Key_Up);
+    QTest::keyClick(recent, Qt::Key_Return);
+    QCOMPARE(codesOf(desk->visit()), (QStringList{"M436", "G4700"}));
     QTest::keyClick(recent, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(panel.favouriteView()->count(), 1);
 }

@@ -1,4 +1,4 @@
-#include "chapters/tform2.h"
+#include "chapters/chapterbrowserwindow.h"
 #include "desk/desk.h"
 #include "desk/deskpanel.h"
 #include "gui/codehandoff.h"
@@ -87,7 +87,7 @@ void TestDeskHandOff::emptySlotOfTheChapterBrowserSaysSo()
 {
     const RunningProcess stub = StartConsultationStub(ConsultationCaption);
     QVERIFY(stub);
-    TForm2 form;
+    ChapterBrowserWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QString caption = form.windowTitle();

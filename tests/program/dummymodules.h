@@ -6,6 +6,13 @@
 #include <QLineEdit>
 #include <vector>
 
+// The module numbered 2 to 5, as the main menu's pictures are; None for any
+// other number.
+constexpr Module ModuleNumbered(int number)
+{
+    return number >= int(Module::ChapterBrowser) && number <= int(Module::CodeSearch) ? Module(number) : Module::None;
+}
+
 // Stand-ins for the module windows: each keeps a text, to show that a
 // window keeps its inputs while hidden.
 class DummyModule final : public ModuleWindow {

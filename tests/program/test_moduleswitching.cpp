@@ -1,7 +1,7 @@
 #include "gui/modulewindow.h"
 #include "gui/imagebutton.h"
 #include "program/program.h"
-#include "mainmenu/tform1.h"
+#include "mainmenu/mainwindow.h"
 #include "dummymodules.h"
 #include "tests/support/testsupport.h"
 
@@ -39,6 +39,7 @@ private slots:
 private:
     QTemporaryDir m_dir;
     std::unique_ptr<Program> m_program;
+    // The menu picture of module number 2 to 5.
     ImageButton *picture(int number);
 };
 
@@ -57,9 +58,7 @@ void TestModuleSwitching::cleanup()
 
 ImageButton *TestModuleSwitching::picture(int number)
 {
-    TForm1 &main = m_program->mainWindow();
-    ImageButton *pictures[] = {main.Image2, main.Image3, main.Image4, main.Image5, main.Image6};
-    return pictures[number - 2];
+    return m_program->mainWindow().moduleButtons()[size_t(number - 2)];
 }
 
 void TestModuleSwitching::menuPictureOpensItsModule_data()
@@ -135,7 +134,7 @@ void TestModuleSwitching::reopenedModuleKeepsItsInputs()
 
 void TestModuleSwitching::exitPictureClosesTheMainWindow()
 {
-    release(picture(6));
+    release(m_program->mainWindow().exitButton());
     QVERIFY(!m_program->mainWindow().isVisible());
 }
 

@@ -1,7 +1,7 @@
 #include "gui/modulewindow.h"
 #include "gui/imagebutton.h"
 #include "program/program.h"
-#include "mainmenu/tform1.h"
+#include "mainmenu/mainwindow.h"
 #include "program/modulewindows.h"
 #include "tests/support/testsupport.h"
 
@@ -44,8 +44,8 @@ void TestReadOnlyRun::aRunThroughEveryModuleLeavesTheDatabaseAlone()
         Program program(dir.path(), CreateModuleWindow);
         QVERIFY(!program.terminationRequested());
         program.start();
-        TForm1 &main = program.mainWindow();
-        for (ImageButton *picture : {main.Image2, main.Image3, main.Image4, main.Image5}) {
+        MainWindow &main = program.mainWindow();
+        for (ImageButton *picture : main.moduleButtons()) {
             QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(5, 5));
             QWidget *module = program.moduleWindow(program.activeModule());
             QVERIFY(module && module->isVisible());

@@ -1,5 +1,5 @@
 #include "program/program.h"
-#include "mainmenu/tform1.h"
+#include "mainmenu/mainwindow.h"
 #include "db/codedatabase.h"
 #include "dummymodules.h"
 #include "tests/support/testsupport.h"

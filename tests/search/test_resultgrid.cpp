@@ -3,7 +3,7 @@
 #include "db/codedatabase.h"
 #include "search/resultcelldelegate.h"
 #include "search/searchresultmodel.h"
-#include "search/tform5.h"
+#include "search/searchwindow.h"
 #include "tests/search/searchfixture.h"
 #include "tests/support/testsupport.h"
 
@@ -111,7 +111,7 @@ private:
     void openWindow(const QString &database);
     void search(const QString &code);
 
-    std::unique_ptr<TForm5> m_form;
+    std::unique_ptr<SearchWindow> m_window;
 };
 
 void TestResultGrid::init()
@@ -121,24 +121,24 @@ void TestResultGrid::init()
 
 void TestResultGrid::cleanup()
 {
-    m_form.reset();
+    m_window.reset();
     CloseCodeDatabase();
 }
 
 void TestResultGrid::openWindow(const QString &database)
 {
-    m_form.reset();
+    m_window.reset();
     QCOMPARE(DatabaseOpenError(database), QString());
-    m_form = std::make_unique<TForm5>();
-    m_form->show();
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    m_window = std::make_unique<SearchWindow>();
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
 
 void TestResultGrid::search(const QString &code)
 {
-    m_form->Edit2->setText(code);
-    m_form->Button1Click();
+    m_window->codePrefixField()->setText(code);
+    m_window->runSearch();
 }
 
 void TestResultGrid::ctrlEndAndHomeReachTheLastAndFirstRow_data()
@@ -167,17 +167,17 @@ void TestResultGrid::ctrlEndAndHomeReachTheLastAndFirstRow()
         QStringLiteral("SELECT ICD10_NO FROM ICD10 WHERE ICD10_NO LIKE '%1' ORDER BY ICD10_NO DESC LIMIT 1").arg(pattern));
     QVERIFY(total > 256);
 
-    TForm5 &form = *m_form;
+    SearchWindow &window = *m_window;
     search(code);
-    QTableView *grid = form.DBGrid1;
+    QTableView *grid = window.resultGrid();
     grid->setFocus();
-    grid->setCurrentIndex(form.ADOQuery1->index(3, column));
+    grid->setCurrentIndex(window.resultModel()->index(3, column));
 
     QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
-    QCOMPARE(form.ADOQuery1->rowCount(), total);
+    QCOMPARE(window.resultModel()->rowCount(), total);
     QCOMPARE(grid->currentIndex().row(), total - 1);
     QCOMPARE(grid->currentIndex().column(), column);
-    QCOMPARE(form.DBText1->text(), last);
+    QCOMPARE(window.footerCode()->text(), last);
     const QRect lastRow = grid->visualRect(grid->currentIndex());
     QVERIFY(lastRow.top() >= 0 && lastRow.bottom() < grid->viewport()->height());
 
@@ -189,26 +189,26 @@ void TestResultGrid::ctrlEndAndHomeReachTheLastAndFirstRow()
 
 void TestResultGrid::scrollBarEndShowsTheLastRows()
 {
-    TForm5 &form = *m_form;
+    SearchWindow &window = *m_window;
     search("    ");
-    QScrollBar *bar = form.DBGrid1->verticalScrollBar();
+    QScrollBar *bar = window.resultGrid()->verticalScrollBar();
 
     // The thumb dragged to the bottom shows the last rows of all.
     bar->setSliderDown(true);
     bar->setValue(bar->maximum());
     bar->setSliderDown(false);
-    const int rows = form.ADOQuery1->rowCount();
+    const int rows = window.resultModel()->rowCount();
     QCOMPARE(bar->value(), bar->maximum());
-    QCOMPARE(form.DBGrid1->rowAt(form.DBGrid1->viewport()->height() - 2), rows - 1);
+    QCOMPARE(window.resultGrid()->rowAt(window.resultGrid()->viewport()->height() - 2), rows - 1);
 }
 
 void TestResultGrid::ctrlCCopiesTheCode()
 {
-    TForm5 &form = *m_form;
+    SearchWindow &window = *m_window;
     search("A00");
-    form.DBGrid1->setCurrentIndex(form.ADOQuery1->index(1, 2)); // the English name is current
+    window.resultGrid()->setCurrentIndex(window.resultModel()->index(1, 2)); // the English name is current
     QGuiApplication::clipboard()->setText("before");
-    QTest::keyClick(form.DBGrid1, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(window.resultGrid(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), "A000");
 }
 
@@ -224,13 +224,13 @@ void TestResultGrid::contextMenuCopiesEachField_data()
 void TestResultGrid::contextMenuCopiesEachField()
 {
     QFETCH(int, action);
-    TForm5 &form = *m_form;
+    SearchWindow &window = *m_window;
     search("A00");
     QGuiApplication::clipboard()->setText("before");
 
-    QMenu *menu = openMenuOn(form.DBGrid1, 2);
+    QMenu *menu = openMenuOn(window.resultGrid(), 2);
     QVERIFY(menu);
-    QCOMPARE(form.DBText1->text(), "A001"); // the row under the mouse became current
+    QCOMPARE(window.footerCode()->text(), "A001"); // the row under the mouse became current
     QStringList texts;
     for (QAction *each : menu->actions())
         texts << each->text();
@@ -243,25 +243,25 @@ void TestResultGrid::contextMenuCopiesEachField()
 
 void TestResultGrid::ctrlEnterRunsNoSearch()
 {
-    TForm5 &form = *m_form;
+    SearchWindow &window = *m_window;
     search("A00");
-    QSignalSpy resets(form.ADOQuery1, &QAbstractItemModel::modelReset);
-    QTest::keyClick(form.DBGrid1, Qt::Key_Return, Qt::ControlModifier);
-    QTest::keyClick(form.Edit2, Qt::Key_Enter, Qt::ControlModifier);
+    QSignalSpy resets(window.resultModel(), &QAbstractItemModel::modelReset);
+    QTest::keyClick(window.resultGrid(), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(window.codePrefixField(), Qt::Key_Enter, Qt::ControlModifier);
     QCOMPARE(resets.count(), 0);
-    QTest::keyClick(form.DBGrid1, Qt::Key_Return);
+    QTest::keyClick(window.resultGrid(), Qt::Key_Return);
     QCOMPARE(resets.count(), 2);
 }
 
 void TestResultGrid::nonSpecificCodesAreGrey()
 {
-    TForm5 &form = *m_form;
+    SearchWindow &window = *m_window;
     search("A00"); // A00 N, A000 Y, A001 N, A0019 Y
-    QTableView *grid = form.DBGrid1;
-    grid->setCurrentIndex(form.ADOQuery1->index(3, 0));
+    QTableView *grid = window.resultGrid();
+    grid->setCurrentIndex(window.resultModel()->index(3, 0));
     const QImage shown = grid->viewport()->grab().toImage();
     const auto cell = [&](int row, int column) {
-        const QRect r = grid->visualRect(form.ADOQuery1->index(row, column));
+        const QRect r = grid->visualRect(window.resultModel()->index(row, column));
         const qreal scale = shown.devicePixelRatio();
         return QRect((r.topLeft() + QPoint(1, 1)) * scale, (r.bottomRight() - QPoint(1, 1)) * scale)
             .intersected(shown.rect());
@@ -272,8 +272,8 @@ void TestResultGrid::nonSpecificCodesAreGrey()
         QVERIFY(isNavy(inkOf(shown, cell(1, column)))); // the window's navy
     }
     // On the selected row the grey is light, and readable on the navy.
-    form.Edit2->setText("A001");
-    form.Button1Click();
+    window.codePrefixField()->setText("A001");
+    window.runSearch();
     const QImage selected = grid->viewport()->grab().toImage();
     QColor lightest = Qt::black;
     const QRect code = cell(0, 0);
@@ -283,7 +283,7 @@ void TestResultGrid::nonSpecificCodesAreGrey()
                 lightest = selected.pixelColor(x, y);
     QVERIFY(lightest.lightness() > 128 && lightest.lightness() < 230 && std::abs(lightest.red() - lightest.blue()) < 30);
 
-    const QPoint onA001 = grid->visualRect(form.ADOQuery1->index(0, 1)).center();
+    const QPoint onA001 = grid->visualRect(window.resultModel()->index(0, 1)).center();
     QCOMPARE(tipAt(grid->viewport(), onA001), NonSpecificCodeTip);
     search("A0019");
     QCOMPARE(tipAt(grid->viewport(), onA001), QString());
@@ -291,16 +291,16 @@ void TestResultGrid::nonSpecificCodesAreGrey()
 
 void TestResultGrid::searchedWordsAreShown()
 {
-    TForm5 &form = *m_form;
-    form.Edit3->setText("霍亂");
-    form.Edit4->setText("vibrio");
-    form.Button1Click();
-    QTableView *grid = form.DBGrid1;
-    QCOMPARE(form.ADOQuery1->rowCount(), 3);
+    SearchWindow &window = *m_window;
+    window.chineseWordsField()->setText("霍亂");
+    window.englishWordsField()->setText("vibrio");
+    window.runSearch();
+    QTableView *grid = window.resultGrid();
+    QCOMPARE(window.resultModel()->rowCount(), 3);
     const QImage shown = grid->viewport()->grab().toImage();
     const qreal scale = shown.devicePixelRatio();
     const auto cell = [&](int row, int column) {
-        const QRect r = grid->visualRect(form.ADOQuery1->index(row, column));
+        const QRect r = grid->visualRect(window.resultModel()->index(row, column));
         return QRect(r.topLeft() * scale, r.bottomRight() * scale).intersected(shown.rect());
     };
     for (int row : {0, 1, 2}) { // selected and not
@@ -312,39 +312,42 @@ void TestResultGrid::searchedWordsAreShown()
 
 void TestResultGrid::escapeClearsEveryCriterion()
 {
-    TForm5 &form = *m_form;
+    SearchWindow &window = *m_window;
     search("A00");
-    QCOMPARE(form.ADOQuery1->rowCount(), 4);
-    for (QLineEdit *field : {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5})
+    QCOMPARE(window.resultModel()->rowCount(), 4);
+    for (QLineEdit *field : {window.icd9CodeField(), window.codePrefixField(), window.chineseWordsField(),
+                             window.englishWordsField(), window.icd9WordsField()})
         field->setText("x");
-    const QList<RadioGroup *> groups{form.RadioGroup1, form.RadioGroup2, form.RadioGroup3, form.RadioGroup4,
-                                     form.RadioGroup5, form.RadioGroup6, form.RadioGroup7};
+    const QList<RadioGroup *> groups {window.sexGroup(),         window.sideGroup(),       window.careEpisodeGroup(),
+                                      window.bodyPartGroup(),    window.injuryKindGroup(), window.mostSpecificGroup(),
+                                      window.dominantSideGroup()};
     for (RadioGroup *group : groups)
         group->setItemIndex(1);
-    form.DBGrid1->setFocus();
+    window.resultGrid()->setFocus();
 
-    QTest::keyClick(form.DBGrid1, Qt::Key_Escape);
-    for (QLineEdit *field : {form.Edit1, form.Edit2, form.Edit3, form.Edit4, form.Edit5})
+    QTest::keyClick(window.resultGrid(), Qt::Key_Escape);
+    for (QLineEdit *field : {window.icd9CodeField(), window.codePrefixField(), window.chineseWordsField(),
+                             window.englishWordsField(), window.icd9WordsField()})
         QCOMPARE(field->text(), QString());
     for (RadioGroup *group : groups)
         QCOMPARE(group->itemIndex(), 0);
-    QCOMPARE(form.ADOQuery1->rowCount(), 0);
-    QCOMPARE(form.DBText1->text(), QString());
-    QCOMPARE(QApplication::focusWidget(), form.Edit2);
+    QCOMPARE(window.resultModel()->rowCount(), 0);
+    QCOMPARE(window.footerCode()->text(), QString());
+    QCOMPARE(QApplication::focusWidget(), window.codePrefixField());
 }
 
 void TestResultGrid::icd9TipsOnTheFieldAndTheFooter()
 {
-    TForm5 &form = *m_form;
-    form.Edit1->setText("250.00");
-    form.Button1Click();
-    QCOMPARE(form.DBText1->text(), "E119");
-    QVERIFY(tipAt(form.Edit1, {5, 5}).contains("糖尿病，未提及併發症"));
-    const QString footer = tipAt(form.DBText1, {5, 5});
+    SearchWindow &window = *m_window;
+    window.icd9CodeField()->setText("250.00");
+    window.runSearch();
+    QCOMPARE(window.footerCode()->text(), "E119");
+    QVERIFY(tipAt(window.icd9CodeField(), {5, 5}).contains("糖尿病，未提及併發症"));
+    const QString footer = tipAt(window.footerCode(), {5, 5});
     QVERIFY(footer.contains("糖尿病，未提及併發症")); // the typed code's names
     QVERIFY(footer.contains("E119")); // and the codes that map to the row
-    form.Edit1->setText("999");
-    QCOMPARE(tipAt(form.Edit1, {5, 5}), QString());
+    window.icd9CodeField()->setText("999");
+    QCOMPARE(tipAt(window.icd9CodeField(), {5, 5}), QString());
 }
 
 void TestResultGrid::downLeadsFromAnyFieldIntoTheGrid_data()
@@ -358,8 +361,9 @@ void TestResultGrid::downLeadsFromAnyFieldIntoTheGrid_data()
 void TestResultGrid::downLeadsFromAnyFieldIntoTheGrid()
 {
     QFETCH(int, field);
-    TForm5 &form = *m_form;
-    QLineEdit *fields[] = {form.Edit2, form.Edit1, form.Edit3, form.Edit5, form.Edit4};
+    SearchWindow &window = *m_window;
+    QLineEdit *fields[] = {window.codePrefixField(), window.icd9CodeField(), window.chineseWordsField(),
+                           window.icd9WordsField(), window.englishWordsField()};
     QLineEdit *from = fields[field];
 
     // Nothing to go to yet: the field keeps the focus.
@@ -368,14 +372,14 @@ void TestResultGrid::downLeadsFromAnyFieldIntoTheGrid()
     QVERIFY(from->hasFocus());
 
     search("A00"); // A00, A000, A001, A0019
-    QSignalSpy resets(form.ADOQuery1, &QAbstractItemModel::modelReset);
+    QSignalSpy resets(window.resultModel(), &QAbstractItemModel::modelReset);
     from->setFocus();
     QTest::keyClick(from, Qt::Key_Down);
-    QVERIFY(form.DBGrid1->hasFocus());
-    QCOMPARE(form.DBGrid1->currentIndex().row(), 0);
-    QCOMPARE(form.DBText1->text(), "A00");
-    QTest::keyClick(form.DBGrid1, Qt::Key_Down);
-    QCOMPARE(form.DBText1->text(), "A000");
+    QVERIFY(window.resultGrid()->hasFocus());
+    QCOMPARE(window.resultGrid()->currentIndex().row(), 0);
+    QCOMPARE(window.footerCode()->text(), "A00");
+    QTest::keyClick(window.resultGrid(), Qt::Key_Down);
+    QCOMPARE(window.footerCode()->text(), "A000");
     QCOMPARE(resets.count(), 0);
 
     // Enter in the field still searches, and Down finds the first row again.
@@ -383,35 +387,35 @@ void TestResultGrid::downLeadsFromAnyFieldIntoTheGrid()
     QTest::keyClick(from, Qt::Key_Return);
     QVERIFY(resets.count() > 0);
     QTest::keyClick(from, Qt::Key_Down);
-    QCOMPARE(form.DBText1->text(), "A00");
+    QCOMPARE(window.footerCode()->text(), "A00");
 }
 
 void TestResultGrid::rowsFoundThroughIcd9NameTheirIcd9Code()
 {
-    TForm5 &form = *m_form;
-    QTableView *grid = form.DBGrid1;
+    SearchWindow &window = *m_window;
+    QTableView *grid = window.resultGrid();
     const auto tipOfRow = [&](int row) {
-        return tipAt(grid->viewport(), grid->visualRect(form.ADOQuery1->index(row, 1)).center());
+        return tipAt(grid->viewport(), grid->visualRect(window.resultModel()->index(row, 1)).center());
     };
-    form.Edit1->setText("813");
+    window.icd9CodeField()->setText("813");
     // 813.41 maps to S52501A, which brings in its D and S; 813.51 maps to
     // S52501B, which brings in the same three.
-    form.Button1Click();
+    window.runSearch();
     QStringList codes;
-    for (int row = 0; row < form.ADOQuery1->rowCount(); ++row)
-        codes << form.ADOQuery1->text(row, "ICD10_NO");
+    for (int row = 0; row < window.resultModel()->rowCount(); ++row)
+        codes << window.resultModel()->text(row, "ICD10_NO");
     QCOMPARE(codes, (QStringList{"S52501A", "S52501D", "S52501S"}));
     const QString both = "由 ICD9 碼對應而來：\n813.41 橈骨下端閉鎖性骨折\n813.51 橈骨下端開放性骨折";
     for (int row = 0; row < 3; ++row)
         QCOMPARE(tipOfRow(row), both);
 
     // Only the ICD-9 codes that begin as typed.
-    form.Edit1->setText("813.4");
-    form.Button1Click();
-    QCOMPARE(form.ADOQuery1->rowCount(), 3);
+    window.icd9CodeField()->setText("813.4");
+    window.runSearch();
+    QCOMPARE(window.resultModel()->rowCount(), 3);
     QCOMPARE(tipOfRow(0), "由 ICD9 碼對應而來：\n813.41 橈骨下端閉鎖性骨折");
     // A search without an ICD-9 criterion shows no such tip.
-    form.Edit1->clear();
+    window.icd9CodeField()->clear();
     search("S52501A");
     QCOMPARE(tipOfRow(0), QString());
 }

@@ -1,7 +1,7 @@
 #include "gui/codehandoff.h"
 #include "gui/imagebutton.h"
 #include "search/searchresultmodel.h"
-#include "search/tform5.h"
+#include "search/searchwindow.h"
 #include "tests/support/x11windows.h"
 #include "tests/search/searchfixture.h"
 #include "tests/support/testsupport.h"
@@ -25,23 +25,23 @@ private slots:
 
 namespace {
 
-QPoint rowCentre(const TForm5 &form, int row)
+QPoint rowCentre(const SearchWindow &window, int row)
 {
-    return form.DBGrid1->visualRect(form.ADOQuery1->index(row, 1)).center();
+    return window.resultGrid()->visualRect(window.resultModel()->index(row, 1)).center();
 }
 
 // A double-click as the system delivers it: a click, then the second press.
-void doubleClick(TForm5 &form, int row)
+void doubleClick(SearchWindow &window, int row)
 {
-    QTest::mouseClick(form.DBGrid1->viewport(), Qt::LeftButton, {}, rowCentre(form, row));
-    QTest::mouseDClick(form.DBGrid1->viewport(), Qt::LeftButton, {}, rowCentre(form, row));
+    QTest::mouseClick(window.resultGrid()->viewport(), Qt::LeftButton, {}, rowCentre(window, row));
+    QTest::mouseDClick(window.resultGrid()->viewport(), Qt::LeftButton, {}, rowCentre(window, row));
 }
 
-QMenu *openMenuOn(TForm5 &form, int row)
+QMenu *openMenuOn(SearchWindow &window, int row)
 {
-    const QPoint at = rowCentre(form, row);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, form.DBGrid1->viewport()->mapToGlobal(at));
-    QApplication::sendEvent(form.DBGrid1->viewport(), &event);
+    const QPoint at = rowCentre(window, row);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, window.resultGrid()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(window.resultGrid()->viewport(), &event);
     return qobject_cast<QMenu *>(QApplication::activePopupWidget());
 }
 
@@ -54,24 +54,24 @@ void TestSearchHandOff::initTestCase()
 
 void TestSearchHandOff::pictureHiddenWithoutTheWindowAtStart()
 {
-    TForm5 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(!form.Image18->isVisible());
+    SearchWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window.handOffButton()->isVisible());
     const RunningProcess stub = StartConsultationStub(ConsultationCaption);
     QVERIFY(stub);
-    form.hide();
-    form.show();
-    QVERIFY(!form.Image18->isVisible());
+    window.hide();
+    window.show();
+    QVERIFY(!window.handOffButton()->isVisible());
 
     // Nor does the grid hand off: the window was not there at start.
-    form.Edit2->setText("A00");
-    form.Button1Click();
+    window.codePrefixField()->setText("A00");
+    window.runSearch();
     QGuiApplication::clipboard()->setText("before");
-    doubleClick(form, 1);
-    QTest::keyClick(form.DBGrid1, Qt::Key_Return, Qt::ControlModifier);
+    doubleClick(window, 1);
+    QTest::keyClick(window.resultGrid(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(ClipboardSeenElsewhere(), "before");
-    QMenu *menu = openMenuOn(form, 1);
+    QMenu *menu = openMenuOn(window, 1);
     QVERIFY(menu);
     QCOMPARE(menu->actions().size(), 3);
     menu->close();
@@ -81,24 +81,24 @@ void TestSearchHandOff::handsOffTheCurrentRow()
 {
     const RunningProcess stub = StartConsultationStub(ConsultationCaption);
     QVERIFY(stub);
-    TForm5 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    QVERIFY(form.Image18->isVisible());
+    SearchWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.handOffButton()->isVisible());
     const QPoint centre(15, 15);
 
     QGuiApplication::clipboard()->setText("before");
-    QTest::mouseClick(form.Image18, Qt::LeftButton, {}, centre); // no search yet
+    QTest::mouseClick(window.handOffButton(), Qt::LeftButton, {}, centre); // no search yet
     QCOMPARE(ClipboardSeenElsewhere(), "before");
-    form.Edit2->setText("nothing");
-    form.Button1Click();
-    QTest::mouseClick(form.Image18, Qt::LeftButton, {}, centre); // nothing found
+    window.codePrefixField()->setText("nothing");
+    window.runSearch();
+    QTest::mouseClick(window.handOffButton(), Qt::LeftButton, {}, centre); // nothing found
     QCOMPARE(ClipboardSeenElsewhere(), "before");
 
-    form.Edit2->setText("A00");
-    QTest::keyClick(form.Edit2, Qt::Key_Return);
-    QTest::keyClick(form.DBGrid1, Qt::Key_Down);
-    QTest::mouseClick(form.Image18, Qt::LeftButton, {}, centre);
+    window.codePrefixField()->setText("A00");
+    QTest::keyClick(window.codePrefixField(), Qt::Key_Return);
+    QTest::keyClick(window.resultGrid(), Qt::Key_Down);
+    QTest::mouseClick(window.handOffButton(), Qt::LeftButton, {}, centre);
     QCOMPARE(ClipboardSeenElsewhere(), "|ICD10|A000");
 }
 
@@ -106,21 +106,21 @@ void TestSearchHandOff::handsOffFromTheGrid()
 {
     const RunningProcess stub = StartConsultationStub(ConsultationCaption);
     QVERIFY(stub);
-    TForm5 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.Edit2->setText("A00");
-    form.Button1Click(); // A00, A000, A001, A0019
+    SearchWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.codePrefixField()->setText("A00");
+    window.runSearch(); // A00, A000, A001, A0019
 
-    doubleClick(form, 2);
+    doubleClick(window, 2);
     QCOMPARE(ClipboardSeenElsewhere(), "|ICD10|A001");
 
-    form.DBGrid1->setCurrentIndex(form.ADOQuery1->index(1, 2));
-    QTest::keyClick(form.DBGrid1, Qt::Key_Return, Qt::ControlModifier);
+    window.resultGrid()->setCurrentIndex(window.resultModel()->index(1, 2));
+    QTest::keyClick(window.resultGrid(), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(ClipboardSeenElsewhere(), "|ICD10|A000");
-    QCOMPARE(form.ADOQuery1->rowCount(), 4);
+    QCOMPARE(window.resultModel()->rowCount(), 4);
 
-    QMenu *menu = openMenuOn(form, 3);
+    QMenu *menu = openMenuOn(window, 3);
     QVERIFY(menu);
     QCOMPARE(menu->actions().last()->text(), "傳送代碼至問診作業\tCtrl+Enter");
     menu->actions().last()->trigger();

@@ -55,7 +55,7 @@ void TestSearchIndex::matchesTheEngineOnEdgeCases_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("text");
-    for (const char *field : {"Edit2", "Edit3", "Edit4", "Edit1", "Edit5"}) {
+    for (const char *field : {"codePrefix", "chineseWords", "englishWords", "icd9Code", "icd9Words"}) {
         for (const char *text : {"a", "A", "_", "%", "", " ", "a%b", "%a_", "z", "[", "Z.", "'", "ab c", "x_y"})
             QTest::addRow("%s «%s»", field, text) << field << text;
     }
@@ -79,7 +79,7 @@ INSERT INTO ICD10 VALUES ('S1a', 'x初期照護', 'x', 'Y'), ('S2A', '初期照�
 INSERT INTO ICD10 VALUES ('s3A', '初期照護 ', 'z', 'Y'), ('S4A' || char(0) || 'b', '初期照護', 'w', 'Y');
 )sql"));
     SearchCriteria c;
-    const QString edits[] = {"Edit2", "Edit3", "Edit4", "Edit1", "Edit5"};
+    const QString edits[] = {"codePrefix", "chineseWords", "englishWords", "icd9Code", "icd9Words"};
     QString *fields[] = {&c.codePrefix, &c.chineseWords, &c.englishWords, &c.icd9Code, &c.icd9Words};
     for (int i = 0; i < 5; ++i) {
         if (edits[i] == field)

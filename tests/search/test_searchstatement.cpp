@@ -222,9 +222,9 @@ void TestSearchStatement::expandsMappedCodes()
 void TestSearchStatement::takesAnyTypedText_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("byCode");    // as Edit2
-    QTest::addColumn<QStringList>("byChinese"); // as Edit3
-    QTest::addColumn<QStringList>("byEnglish"); // as Edit4
+    QTest::addColumn<QStringList>("byCode");    // as the code prefix field
+    QTest::addColumn<QStringList>("byChinese"); // as the Chinese words field
+    QTest::addColumn<QStringList>("byEnglish"); // as the English words field
 
     const QStringList none;
     QTest::newRow("quote") << "'" << none << none << QStringList{"K50"};

@@ -17,11 +17,11 @@ class QScrollArea;
 // walked down through the outline into the database codes, with the
 // children of the last bar listed below it, and five slots of collected
 // most-specific codes on the right.
-class TForm2 final : public ModuleWindow {
+class ChapterBrowserWindow final : public ModuleWindow {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget *parent = nullptr);
-    ~TForm2() override;
+    explicit ChapterBrowserWindow(QWidget *parent = nullptr);
+    ~ChapterBrowserWindow() override;
 
     static constexpr int TileCount = 22;
     static constexpr int PathBarCount = 10;
@@ -40,59 +40,61 @@ public:
         int depth = 0;
     };
 
-    // The outline lines the window was created with.
-    const QStringList &OutlineLines() const { return m_outline; }
-
-    const ChapterTile &tile(int n) const { return ChapterTiles[size_t(n - 1)]; }
-    const PathBar &pathBar(int k) const { return PathBars[size_t(k - 1)]; }
+    const ChapterTile &tile(int n) const { return m_chapterTiles[size_t(n - 1)]; }
+    const PathBar &pathBar(int k) const { return m_pathBars[size_t(k - 1)]; }
     const CodeEntries &codeEntries() const { return *m_codeEntries; }
     const SelectedCodes &selectedCodes() const { return m_selected; }
-    int pathDepth() const { return PathDepth; }
+    int pathDepth() const { return m_pathDepth; }
     ImageButton *slotPicture(int k) const { return m_slotPictures[size_t(k - 1)]; }
     ImageButton *sendPicture(int k) const { return m_sendPictures[size_t(k - 1)]; }
 
-    QFrame *Panel1 = nullptr;
-    QFrame *Panel2 = nullptr;
-    QScrollArea *ScrollBox1 = nullptr;
-    ImageButton *Image1 = nullptr;
-    ImageButton *Image2 = nullptr;
-    ImageButton *Image13 = nullptr;
+    ImageButton *homeButton() const { return m_homeButton; }
+    ImageButton *backButton() const { return m_backButton; }
+    QScrollArea *listArea() const { return m_listArea; }
 
-    // Actions, as the releases dispatch them.
-    void Image1Click();
-    void Image2Click();
-    void Image4Click(int n);
-    void Image5Click(int k);
-    void Image6Click(int n);
-    void ScrollBox1MouseWheel(int delta);
+    // Back to the chapter tiles, as the home picture does.
+    void goHome();
+    // One wheel step over the list: negative scrolls down.
+    void scrollByWheel(int delta);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void FormCreate();
-    void Image1MouseUp(ImageButton *picture);
-    void SendSlot(int k);
+    void buildList();
+    void onPictureReleased(ImageButton *picture);
+    void sendSlot(int k);
+    void goBack();
+    void openChapter(int n);
+    void openPathBar(int k);
+    void openEntry(int n);
     CodeEntries::Listing listChildren(const QString &code);
     void drawPathBar(PathBar &bar, const QPixmap &background);
     void showTiles();
     void showSlots();
     void listChanged();
 
-    // The hidden templates whose pictures the pooled pictures copy.
-    QPixmap Image3; // most-specific code
-    QPixmap Image4; // chapter tile
-    QPixmap Image5; // path bar
-    QPixmap Image6; // code with subdivisions, outline block, free slot
-    QPixmap Image7; // chapter bar
+    QFrame *m_buttonStrip = nullptr;
+    ImageButton *m_homeButton = nullptr;
+    ImageButton *m_backButton = nullptr;
+    ImageButton *m_closeButton = nullptr;
+    QFrame *m_listPanel = nullptr;
+    QScrollArea *m_listArea = nullptr;
+
+    // The templates whose pictures the pooled pictures copy.
+    QPixmap m_mostSpecificBar;
+    QPixmap m_chapterTile;
+    QPixmap m_pathBar;
+    QPixmap m_plainBar; // code with subdivisions, outline block, free slot
+    QPixmap m_chapterBar;
 
     QStringList m_outline;
     QWidget *m_listContent = nullptr;
-    std::array<ChapterTile, TileCount> ChapterTiles;
-    std::array<PathBar, PathBarCount> PathBars;
+    std::array<ChapterTile, TileCount> m_chapterTiles;
+    std::array<PathBar, PathBarCount> m_pathBars;
     std::unique_ptr<CodeEntries> m_codeEntries;
-    int PathDepth = 0;
+    int m_pathDepth = 0;
     SelectedCodes m_selected;
-    std::array<ImageButton *, SlotCount> m_slotPictures{};  // Image8 to Image12
-    std::array<ImageButton *, SlotCount> m_sendPictures{};  // Image14 to Image18
+    std::array<ImageButton *, SlotCount> m_slotPictures{};
+    std::array<ImageButton *, SlotCount> m_sendPictures{};
 };

@@ -1,7 +1,7 @@
 #include "gui/modulewindow.h"
 #include "gui/imagebutton.h"
 #include "chapters/selectedcodes.h"
-#include "chapters/tform2.h"
+#include "chapters/chapterbrowserwindow.h"
 #include "tests/support/testsupport.h"
 
 #include <QScrollArea>
@@ -50,7 +50,7 @@ bool isRedCorner(const QPixmap &bar)
 
 } // namespace
 
-class TestTForm2 final : public QObject {
+class TestChapterBrowserWindow final : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -73,23 +73,23 @@ private:
     QStringList shownCodes() const;
     void walkTo(const QStringList &codes);
 
-    std::unique_ptr<TForm2> m_window;
+    std::unique_ptr<ChapterBrowserWindow> m_window;
 };
 
-void TestTForm2::initTestCase()
+void TestChapterBrowserWindow::initTestCase()
 {
     QVERIFY(OpenFixtureDatabase(fixtureRows));
-    m_window = std::make_unique<TForm2>();
+    m_window = std::make_unique<ChapterBrowserWindow>();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
 
-void TestTForm2::init()
+void TestChapterBrowserWindow::init()
 {
-    m_window->Image1Click();
+    m_window->goHome();
 }
 
-QStringList TestTForm2::shownCodes() const
+QStringList TestChapterBrowserWindow::shownCodes() const
 {
     QStringList codes;
     for (int n = 1; n <= m_window->codeEntries().shownCount(); ++n)
@@ -98,7 +98,7 @@ QStringList TestTForm2::shownCodes() const
 }
 
 // From the tiles: tile 1, then the entries with these codes.
-void TestTForm2::walkTo(const QStringList &codes)
+void TestChapterBrowserWindow::walkTo(const QStringList &codes)
 {
     release(m_window->tile(1).picture);
     for (const QString &code : codes) {
@@ -108,7 +108,7 @@ void TestTForm2::walkTo(const QStringList &codes)
     }
 }
 
-void TestTForm2::startsOnTheTiles()
+void TestChapterBrowserWindow::startsOnTheTiles()
 {
     QCOMPARE(m_window->pathDepth(), 0);
     QCOMPARE(m_window->tile(1).code, QStringLiteral("A00-B99"));
@@ -116,14 +116,14 @@ void TestTForm2::startsOnTheTiles()
     QCOMPARE(m_window->tile(1).picture->geometry(), QRect(4, 0, 140, 43));
     QCOMPARE(m_window->tile(2).picture->geometry(), QRect(148, 0, 140, 43));
     QCOMPARE(m_window->tile(22).picture->geometry(), QRect(148, 470, 140, 43));
-    for (int n = 1; n <= TForm2::TileCount; ++n)
+    for (int n = 1; n <= ChapterBrowserWindow::TileCount; ++n)
         QVERIFY(m_window->tile(n).picture->isVisible());
     // Without the consultation program the send arrows stay hidden.
-    for (int k = 1; k <= TForm2::SlotCount; ++k)
+    for (int k = 1; k <= ChapterBrowserWindow::SlotCount; ++k)
         QVERIFY(m_window->sendPicture(k)->isHidden());
 }
 
-void TestTForm2::tileOpensTheChapter()
+void TestChapterBrowserWindow::tileOpensTheChapter()
 {
     release(m_window->tile(1).picture);
     QCOMPARE(m_window->pathDepth(), 1);
@@ -133,11 +133,11 @@ void TestTForm2::tileOpensTheChapter()
     QCOMPARE(shownCodes(), (QStringList{"A00-A99", "B00-B99"}));
     QCOMPARE(entryPicture(1)->pos(), QPoint(4, 32));
     QCOMPARE(entryPicture(2)->pos(), QPoint(4, 64));
-    for (int n = 1; n <= TForm2::TileCount; ++n)
+    for (int n = 1; n <= ChapterBrowserWindow::TileCount; ++n)
         QVERIFY(m_window->tile(n).picture->isHidden());
 }
 
-void TestTForm2::walksDownAndBack()
+void TestChapterBrowserWindow::walksDownAndBack()
 {
     walkTo({"A00-A99", "A00-A09", "A02", "A022"});
     QCOMPARE(m_window->pathDepth(), 5);
@@ -147,16 +147,16 @@ void TestTForm2::walksDownAndBack()
     QCOMPARE(shownCodes(), (QStringList{"A0220", "A0221"}));
     QCOMPARE(entryPicture(1)->pos(), QPoint(4, 5 * 32));
 
-    release(m_window->Image2);
+    release(m_window->backButton());
     QCOMPARE(m_window->pathDepth(), 4);
     QVERIFY(m_window->pathBar(5).picture->isHidden());
     QCOMPARE(shownCodes(), (QStringList{"A020", "A021", "A022"}));
     for (int depth = 3; depth >= 1; --depth) {
-        release(m_window->Image2);
+        release(m_window->backButton());
         QCOMPARE(m_window->pathDepth(), depth);
     }
     QCOMPARE(shownCodes(), (QStringList{"A00-A99", "B00-B99"}));
-    release(m_window->Image2);
+    release(m_window->backButton());
     QCOMPARE(m_window->pathDepth(), 0);
     QCOMPARE(m_window->codeEntries().shownCount(), 0);
     QVERIFY(m_window->pathBar(1).picture->isHidden());
@@ -165,7 +165,7 @@ void TestTForm2::walksDownAndBack()
         QVERIFY(entryPicture(n)->isHidden());
 }
 
-void TestTForm2::pathBarListsItsChildrenAgain()
+void TestChapterBrowserWindow::pathBarListsItsChildrenAgain()
 {
     walkTo({"A00-A99", "A00-A09", "A02", "A022"});
     release(m_window->pathBar(2).picture);
@@ -181,7 +181,7 @@ void TestTForm2::pathBarListsItsChildrenAgain()
     QCOMPARE(m_window->pathBar(2).bar.toImage(), before);
 }
 
-void TestTForm2::entryWithoutChildrenBecomesAnAsteriskBar()
+void TestChapterBrowserWindow::entryWithoutChildrenBecomesAnAsteriskBar()
 {
     walkTo({"A00-A99", "A00-A09"});
     const QStringList listed = shownCodes();
@@ -189,29 +189,29 @@ void TestTForm2::entryWithoutChildrenBecomesAnAsteriskBar()
     QCOMPARE(m_window->pathDepth(), 4);
     QCOMPARE(m_window->codeEntries().shownCount(), 0);
     QVERIFY(isRedCorner(m_window->pathBar(4).bar));
-    release(m_window->Image2);
+    release(m_window->backButton());
     QCOMPARE(m_window->pathDepth(), 3);
     QCOMPARE(shownCodes(), listed);
 }
 
-void TestTForm2::homeAndBackOnTheTiles()
+void TestChapterBrowserWindow::homeAndBackOnTheTiles()
 {
-    release(m_window->Image2);
+    release(m_window->backButton());
     QCOMPARE(m_window->pathDepth(), 0);
-    release(m_window->Image1);
+    release(m_window->homeButton());
     QCOMPARE(m_window->pathDepth(), 0);
     QVERIFY(m_window->tile(22).picture->isVisible());
 
     walkTo({"A00-A99", "A00-A09", "A00"});
-    release(m_window->Image1);
+    release(m_window->homeButton());
     QCOMPARE(m_window->pathDepth(), 0);
-    for (int k = 1; k <= TForm2::PathBarCount; ++k)
+    for (int k = 1; k <= ChapterBrowserWindow::PathBarCount; ++k)
         QVERIFY(m_window->pathBar(k).picture->isHidden());
     QCOMPARE(m_window->codeEntries().shownCount(), 0);
     QVERIFY(m_window->tile(1).picture->isVisible());
 }
 
-void TestTForm2::backspaceAndHomeKeys()
+void TestChapterBrowserWindow::backspaceAndHomeKeys()
 {
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
@@ -226,24 +226,24 @@ void TestTForm2::backspaceAndHomeKeys()
     QVERIFY(m_window->pathBar(1).picture->isHidden());
 }
 
-void TestTForm2::wheelScrollsByOneStep()
+void TestChapterBrowserWindow::wheelScrollsByOneStep()
 {
     release(m_window->tile(19).picture); // twenty blocks, more than the list shows
     QCOMPARE(m_window->codeEntries().shownCount(), 20);
-    QScrollBar *bar = m_window->ScrollBox1->verticalScrollBar();
+    QScrollBar *bar = m_window->listArea()->verticalScrollBar();
     QVERIFY(bar->maximum() > 16);
     QCOMPARE(bar->value(), 0);
-    m_window->ScrollBox1MouseWheel(-120);
-    m_window->ScrollBox1MouseWheel(-120);
+    m_window->scrollByWheel(-120);
+    m_window->scrollByWheel(-120);
     QCOMPARE(bar->value(), 16);
-    m_window->ScrollBox1MouseWheel(120);
+    m_window->scrollByWheel(120);
     QCOMPARE(bar->value(), 8);
     // A new listing starts at its top.
     release(m_window->pathBar(1).picture);
     QCOMPARE(bar->value(), 0);
 }
 
-void TestTForm2::closingKeepsPageAndSlots()
+void TestChapterBrowserWindow::closingKeepsPageAndSlots()
 {
     walkTo({"A00-A99", "A00-A09", "A00"});
     release(entryPicture(1));
@@ -259,7 +259,7 @@ void TestTForm2::closingKeepsPageAndSlots()
     release(m_window->slotPicture(1));
 }
 
-void TestTForm2::mostSpecificEntriesFillTheSlots()
+void TestChapterBrowserWindow::mostSpecificEntriesFillTheSlots()
 {
     walkTo({"A00-A99", "A00-A09", "A00"});
     release(entryPicture(2));
@@ -278,13 +278,13 @@ void TestTForm2::mostSpecificEntriesFillTheSlots()
     QCOMPARE(selected.slot(1).code, QStringLiteral("A000"));
     QVERIFY(!selected.slot(2).occupied);
     QCOMPARE(m_window->slotPicture(1)->picture().toImage(), m_window->codeEntries().entry(1).bar.toImage());
-    release(m_window->Image1);
+    release(m_window->homeButton());
     QCOMPARE(selected.slot(1).code, QStringLiteral("A000"));
     release(m_window->slotPicture(1));
     QVERIFY(!selected.slot(1).occupied);
 }
 
-void TestTForm2::slotsKeepTheHighlight()
+void TestChapterBrowserWindow::slotsKeepTheHighlight()
 {
     walkTo({"A00-A99", "A00-A09", "A00"});
     const QImage drawn = m_window->codeEntries().entry(1).bar.toImage();
@@ -301,7 +301,7 @@ void TestTForm2::slotsKeepTheHighlight()
     release(m_window->slotPicture(1));
 }
 
-void TestTForm2::slotLogic()
+void TestChapterBrowserWindow::slotLogic()
 {
     QPixmap freePicture(4, 4);
     freePicture.fill(Qt::yellow);
@@ -338,5 +338,5 @@ void TestTForm2::slotLogic()
     QCOMPARE(selection.slot(5).code, QStringLiteral("D000"));
 }
 
-QTEST_MAIN(TestTForm2)
-#include "test_tform2.moc"
+QTEST_MAIN(TestChapterBrowserWindow)
+#include "test_chapterbrowserwindow.moc"

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <array>
+
 class ImageButton;
 class PictureBox;
 
@@ -23,32 +25,32 @@ protected:
 // The main window: a picture menu of the four modules and an exit picture.
 // Its creation opens the code database; a failure there is shown once and
 // the program ends without any module window appearing.
-class TForm1 final : public QWidget {
+class MainWindow final : public QWidget {
     Q_OBJECT
 public:
-    TForm1(const QString &programDir, ModuleSource &modules, QWidget *parent = nullptr);
+    MainWindow(const QString &programDir, ModuleSource &modules, QWidget *parent = nullptr);
 
     const QString &DatabasePath() const { return m_databasePath; }
     bool terminationRequested() const { return m_terminationRequested; }
 
-    ImageButton *Image2 = nullptr;
-    ImageButton *Image3 = nullptr;
-    ImageButton *Image4 = nullptr;
-    ImageButton *Image5 = nullptr;
-    ImageButton *Image6 = nullptr;
+    // The pictures of the four modules, in the order of AllModules.
+    const std::array<ImageButton *, 4> &moduleButtons() const { return m_moduleButtons; }
+    ImageButton *exitButton() const { return m_exitButton; }
 
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    void FormCreate();
-    void FormActivate();
-    void Image2MouseUp(ImageButton *picture);
+    void openDatabase();
+    void bringActiveModuleToFront();
+    void onPictureReleased(ImageButton *picture);
 
     ModuleSource &m_modules;
     QString m_databasePath;
     bool m_terminationRequested = false;
     bool m_placed = false;
-    PictureBox *Image1 = nullptr;
+    PictureBox *m_background = nullptr;
+    std::array<ImageButton *, 4> m_moduleButtons{};
+    ImageButton *m_exitButton = nullptr;
 };

@@ -2,20 +2,23 @@
 #include "gui/application.h"
 #include "gui/imagebutton.h"
 #include "bankfixture.h"
-#include "quiz/tform4.h"
+#include "quiz/assessmentwindow.h"
 #include "tests/support/testsupport.h"
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
-void open(TForm4 &window)
+void open(AssessmentWindow &window)
 {
     window.show();
     QEvent event(QEvent::WindowActivate);
@@ -28,34 +31,33 @@ void release(QWidget *widget)
 }
 
 // The answer picture of the right answer, or of a wrong one.
-ImageButton *answerPicture(TForm4 &window, bool right)
+ImageButton *answerPicture(AssessmentWindow &window, bool right)
 {
     const Assessment &quiz = window.assessment();
     const int key = quiz.bank().rightAnswerNumber(quiz.currentQuestionLine());
-    ImageButton *pictures[] = {window.ImageA1, window.ImageA2, window.ImageA3, window.ImageA4};
-    return pictures[right ? key - 1 : key % 4];
+    return window.answerButtons()[size_t(right ? key - 1 : key % 4)];
 }
 
-QString heading(const TForm4 &window)
+QString heading(const AssessmentWindow &window)
 {
-    return window.LabelQ->text().section('\n', 0, 0);
+    return window.questionLabel()->text().section('\n', 0, 0);
 }
 
-bool answerRowsVisible(const TForm4 &window)
+bool answerRowsVisible(const AssessmentWindow &window)
 {
-    return window.Panel6->isVisible() && window.Panel4->isVisible() && window.Panel3->isVisible()
-           && window.Panel5->isVisible();
+    const auto &rows = window.answerRows();
+    return std::all_of(rows.begin(), rows.end(), [](const QFrame *row) { return row->isVisible(); });
 }
 
-bool answerRowsHidden(const TForm4 &window)
+bool answerRowsHidden(const AssessmentWindow &window)
 {
-    return window.Panel6->isHidden() && window.Panel4->isHidden() && window.Panel3->isHidden()
-           && window.Panel5->isHidden();
+    const auto &rows = window.answerRows();
+    return std::all_of(rows.begin(), rows.end(), [](const QFrame *row) { return row->isHidden(); });
 }
 
 } // namespace
 
-class TestTForm4 final : public QObject {
+class TestAssessmentWindow final : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -75,15 +77,15 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestTForm4::init()
+void TestAssessmentWindow::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
 }
 
-void TestTForm4::firstOpeningShowsTheFirstQuestion()
+void TestAssessmentWindow::firstOpeningShowsTheFirstQuestion()
 {
     const QString path = WriteBank(*m_dir, NumberedBank(12));
-    TForm4 window(path, 1);
+    AssessmentWindow window(path, 1);
     QCOMPARE(window.windowTitle(), QString("ICD-10評量測驗"));
     QCOMPARE(window.size(), QSize(712, 514));
     QSignalSpy activated(&window, &ModuleWindow::activated);
@@ -92,23 +94,23 @@ void TestTForm4::firstOpeningShowsTheFirstQuestion()
     QCOMPARE(heading(window), QString("問題1/10"));
     const Assessment &quiz = window.assessment();
     const int q = quiz.currentQuestionLine();
-    QCOMPARE(window.LabelQ->text(), "問題1/10\n" + quiz.bank().questionText(q));
-    QCOMPARE(window.LabelA3->text(), quiz.bank().screenAnswerText(q, 3));
+    QCOMPARE(window.questionLabel()->text(), "問題1/10\n" + quiz.bank().questionText(q));
+    QCOMPARE(window.answerLabels()[2]->text(), quiz.bank().screenAnswerText(q, 3));
     QVERIFY(answerRowsVisible(window));
-    QVERIFY(window.Memo1->isHidden());
-    QVERIFY(!window.CheckBox1->isChecked());
-    QCOMPARE(window.Panel4->geometry(), QRect(21, 198, 601, 78));
+    QVERIFY(window.reportText()->isHidden());
+    QVERIFY(!window.wholeBankBox()->isChecked());
+    QCOMPARE(window.answerRows()[1]->geometry(), QRect(21, 198, 601, 78));
 }
 
-void TestTForm4::answersBackAndReport()
+void TestAssessmentWindow::answersBackAndReport()
 {
-    TForm4 window(WriteBank(*m_dir, NumberedBank(12)), 2);
+    AssessmentWindow window(WriteBank(*m_dir, NumberedBank(12)), 2);
     open(window);
     release(answerPicture(window, false));
     QCOMPARE(heading(window), QString("問題2/10"));
     release(answerPicture(window, true));
-    release(window.Image2);
-    release(window.Image2);
+    release(window.previousButton());
+    release(window.previousButton());
     QCOMPARE(heading(window), QString("問題1/10"));
     // Answering again replaces the wrong answer and moves on one question.
     release(answerPicture(window, true));
@@ -116,75 +118,75 @@ void TestTForm4::answersBackAndReport()
     for (int k = 2; k <= 10; ++k)
         release(answerPicture(window, true));
 
-    QVERIFY(window.Memo1->isVisible());
+    QVERIFY(window.reportText()->isVisible());
     QVERIFY(answerRowsHidden(window));
-    QCOMPARE(window.LabelQ->text(), QString("恭喜滿分,您真是高手,評量分數為:100分"));
-    QVERIFY(window.Memo1->toPlainText().startsWith("10題全部答對\n★★★正確答題列表★★★\n問題1:第"));
-    QVERIFY(!window.Memo1->isReadOnly());
+    QCOMPARE(window.questionLabel()->text(), QString("恭喜滿分,您真是高手,評量分數為:100分"));
+    QVERIFY(window.reportText()->toPlainText().startsWith("10題全部答對\n★★★正確答題列表★★★\n問題1:第"));
+    QVERIFY(!window.reportText()->isReadOnly());
 
     // From the report, back shows question 9 and its answers again.
-    release(window.Image2);
+    release(window.previousButton());
     QCOMPARE(heading(window), QString("問題9/10"));
-    QVERIFY(window.Memo1->isHidden());
+    QVERIFY(window.reportText()->isHidden());
     QVERIFY(answerRowsVisible(window));
     release(answerPicture(window, false));
     release(answerPicture(window, true));
-    QCOMPARE(window.LabelQ->text(), QString("恭喜獲得高分,評量分數為:90分"));
-    QVERIFY(window.Memo1->toPlainText().startsWith("答對9題\n答錯1題\n★★★答題錯誤列表★★★\n問題9:"));
+    QCOMPARE(window.questionLabel()->text(), QString("恭喜獲得高分,評量分數為:90分"));
+    QVERIFY(window.reportText()->toPlainText().startsWith("答對9題\n答錯1題\n★★★答題錯誤列表★★★\n問題9:"));
 }
 
-void TestTForm4::backOnTheFirstQuestionDoesNothing()
+void TestAssessmentWindow::backOnTheFirstQuestionDoesNothing()
 {
-    TForm4 window(WriteBank(*m_dir, NumberedBank(12)), 3);
+    AssessmentWindow window(WriteBank(*m_dir, NumberedBank(12)), 3);
     open(window);
-    const QString text = window.LabelQ->text();
-    release(window.Image2);
-    QCOMPARE(window.LabelQ->text(), text);
+    const QString text = window.questionLabel()->text();
+    release(window.previousButton());
+    QCOMPARE(window.questionLabel()->text(), text);
     QCOMPARE(window.assessment().CurrentQuestion, 1);
 }
 
-void TestTForm4::boxAndLabelStartNewTests()
+void TestAssessmentWindow::boxAndLabelStartNewTests()
 {
-    TForm4 window(WriteBank(*m_dir, NumberedBank(12)), 4);
+    AssessmentWindow window(WriteBank(*m_dir, NumberedBank(12)), 4);
     open(window);
-    release(window.ImageA1);
-    release(window.ImageA1);
+    release(window.answerButtons()[0]);
+    release(window.answerButtons()[0]);
     QCOMPARE(heading(window), QString("問題3/10"));
 
-    release(window.CheckBox1);
-    QVERIFY(window.CheckBox1->isChecked());
-    QCOMPARE(window.LabelQ->text(), QString("問題1/12\n第1題"));
-    release(window.ImageA1);
-    QCOMPARE(window.LabelQ->text(), QString("問題2/12\n第2題"));
+    release(window.wholeBankBox());
+    QVERIFY(window.wholeBankBox()->isChecked());
+    QCOMPARE(window.questionLabel()->text(), QString("問題1/12\n第1題"));
+    release(window.answerButtons()[0]);
+    QCOMPARE(window.questionLabel()->text(), QString("問題2/12\n第2題"));
 
-    release(window.Label1);
-    QVERIFY(!window.CheckBox1->isChecked());
+    release(window.wholeBankLabel());
+    QVERIFY(!window.wholeBankBox()->isChecked());
     QCOMPARE(heading(window), QString("問題1/10"));
 
-    release(window.ImageA1);
-    release(window.Image1);
+    release(window.answerButtons()[0]);
+    release(window.newTestButton());
     QCOMPARE(heading(window), QString("問題1/10"));
 }
 
-void TestTForm4::closeAndReopenKeepsTheQuestion()
+void TestAssessmentWindow::closeAndReopenKeepsTheQuestion()
 {
-    TForm4 window(WriteBank(*m_dir, NumberedBank(12)), 5);
+    AssessmentWindow window(WriteBank(*m_dir, NumberedBank(12)), 5);
     QSignalSpy activated(&window, &ModuleWindow::activated);
     QSignalSpy closed(&window, &ModuleWindow::closed);
     open(window);
     for (int k = 1; k <= 3; ++k)
-        release(window.ImageA2);
-    const QString text = window.LabelQ->text();
+        release(window.answerButtons()[1]);
+    const QString text = window.questionLabel()->text();
     QVERIFY(text.startsWith("問題4/10\n"));
-    release(window.Image13);
+    release(window.closeButton());
     QVERIFY(window.isHidden());
     QCOMPARE(closed.count(), 1);
     open(window);
-    QCOMPARE(window.LabelQ->text(), text);
+    QCOMPARE(window.questionLabel()->text(), text);
     QCOMPARE(activated.count(), 2);
 }
 
-void TestTForm4::fontsByLength_data()
+void TestAssessmentWindow::fontsByLength_data()
 {
     QTest::addColumn<int>("questionBytes");
     QTest::addColumn<int>("answerBytes");
@@ -198,7 +200,7 @@ void TestTForm4::fontsByLength_data()
     QTest::newRow("14 and 10 points") << 10000 << 201 << 19 << 13;
 }
 
-void TestTForm4::fontsByLength()
+void TestAssessmentWindow::fontsByLength()
 {
     QFETCH(int, questionBytes);
     QFETCH(int, answerBytes);
@@ -206,90 +208,92 @@ void TestTForm4::fontsByLength()
     QFETCH(int, answerPixels);
     // Double-byte text, and one ASCII letter where the count is odd.
     auto text = [](int bytes) { return QString(bytes / 2, QChar(u'字')) + QString(bytes % 2, 'a'); };
-    TForm4 window(WriteBank(*m_dir, BankBlock(text(questionBytes), "1", {text(answerBytes), "乙", "丙", "丁"})), 6);
+    AssessmentWindow window(
+        WriteBank(*m_dir, BankBlock(text(questionBytes), "1", {text(answerBytes), "乙", "丙", "丁"})), 6);
     open(window);
-    QCOMPARE(window.LabelQ->font().pixelSize(), questionPixels);
-    QCOMPARE(window.LabelA1->font().pixelSize(), answerPixels);
-    QCOMPARE(window.LabelA2->font().pixelSize(), 27);
+    QCOMPARE(window.questionLabel()->font().pixelSize(), questionPixels);
+    QCOMPARE(window.answerLabels()[0]->font().pixelSize(), answerPixels);
+    QCOMPARE(window.answerLabels()[1]->font().pixelSize(), 27);
 }
 
-void TestTForm4::missingBankAtFirstOpening()
+void TestAssessmentWindow::missingBankAtFirstOpening()
 {
     const QString path = m_dir->filePath("qa.txt");
-    TForm4 window(path, 7);
+    AssessmentWindow window(path, 7);
     CapturedMessages captured;
     open(window);
     QCOMPARE(captured.messages, QStringList{"Cannot open file " + path});
     QCOMPARE(window.assessment().TestLength, 0);
-    QCOMPARE(window.LabelQ->text(), QString());
-    release(window.ImageA1);
-    release(window.Image2);
+    QCOMPARE(window.questionLabel()->text(), QString());
+    release(window.answerButtons()[0]);
+    release(window.previousButton());
     QCOMPARE(captured.messages.size(), 1);
-    QVERIFY(window.Memo1->isHidden());
+    QVERIFY(window.reportText()->isHidden());
 
     // The house picture tries the bank again.
     WriteBank(*m_dir, NumberedBank(3));
-    release(window.Image1);
+    release(window.newTestButton());
     QCOMPARE(heading(window), QString("問題1/3"));
 }
 
-void TestTForm4::missingBankLaterKeepsTheTest()
+void TestAssessmentWindow::missingBankLaterKeepsTheTest()
 {
     const QString path = WriteBank(*m_dir, NumberedBank(12));
-    TForm4 window(path, 8);
+    AssessmentWindow window(path, 8);
     open(window);
-    release(window.ImageA1);
-    release(window.ImageA1);
-    const QString text = window.LabelQ->text();
+    release(window.answerButtons()[0]);
+    release(window.answerButtons()[0]);
+    const QString text = window.questionLabel()->text();
     QFile::remove(path);
     CapturedMessages captured;
-    release(window.Image1);
+    release(window.newTestButton());
     QCOMPARE(captured.messages, QStringList{"Cannot open file " + path});
-    QCOMPARE(window.LabelQ->text(), text);
+    QCOMPARE(window.questionLabel()->text(), text);
     QCOMPARE(window.assessment().CurrentQuestion, 3);
     QCOMPARE(window.assessment().TestLength, 10);
-    release(window.ImageA1);
+    release(window.answerButtons()[0]);
     QCOMPARE(heading(window), QString("問題4/10"));
 }
 
-void TestTForm4::badKeyAnsweredWrongly()
+void TestAssessmentWindow::badKeyAnsweredWrongly()
 {
-    TForm4 window(WriteBank(*m_dir, BankBlock("題目", "x", {"甲", "乙", "丙", "丁"})), 9);
+    AssessmentWindow window(WriteBank(*m_dir, BankBlock("題目", "x", {"甲", "乙", "丙", "丁"})), 9);
     open(window);
     CapturedMessages captured;
-    release(window.ImageA1);
+    release(window.answerButtons()[0]);
     QCOMPARE(captured.messages, QStringList{"'x' is not a valid integer value"});
-    QVERIFY(window.Memo1->isVisible());
-    QCOMPARE(window.Memo1->toPlainText(), QString());
+    QVERIFY(window.reportText()->isVisible());
+    QCOMPARE(window.reportText()->toPlainText(), QString());
     QVERIFY(answerRowsHidden(window));
-    QCOMPARE(window.LabelQ->text(), QString("問題1/1\n題目"));
+    QCOMPARE(window.questionLabel()->text(), QString("問題1/1\n題目"));
 
-    release(window.Image1);
-    QVERIFY(window.Memo1->isHidden());
+    release(window.newTestButton());
+    QVERIFY(window.reportText()->isHidden());
     QVERIFY(answerRowsVisible(window));
-    QCOMPARE(window.LabelQ->text(), QString("問題1/1\n題目"));
+    QCOMPARE(window.questionLabel()->text(), QString("問題1/1\n題目"));
     QCOMPARE(captured.messages.size(), 1);
 }
 
-void TestTForm4::bankWithoutQuestions()
+void TestAssessmentWindow::bankWithoutQuestions()
 {
-    TForm4 window(WriteBank(*m_dir, Big5("只有說明\r\n沒有題目\r\n")), 10);
+    AssessmentWindow window(WriteBank(*m_dir, Big5("只有說明\r\n沒有題目\r\n")), 10);
     CapturedMessages captured;
     open(window);
     QCOMPARE(captured.messages, QStringList{"List index out of bounds (0)"});
     QVERIFY(answerRowsVisible(window));
-    for (QWidget *picture : {window.ImageA1, window.ImageA2, window.ImageA3, window.ImageA4, window.Image2})
+    for (QWidget *picture : window.answerButtons())
         release(picture);
+    release(window.previousButton());
     QCOMPARE(captured.messages.size(), 1);
-    QVERIFY(window.Memo1->isHidden());
+    QVERIFY(window.reportText()->isHidden());
 }
 
 int main(int argc, char **argv)
 {
     // The program's application object shows errors raised in handlers.
     Application application(argc, argv);
-    TestTForm4 test;
+    TestAssessmentWindow test;
     return QTest::qExec(&test, argc, argv);
 }
 
-#include "test_tform4.moc"
+#include "test_assessmentwindow.moc"

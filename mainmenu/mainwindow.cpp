@@ -1,8 +1,8 @@
-#include "mainmenu/tform1.h"
+#include "mainmenu/mainwindow.h"
 
 #include "gui/imagebutton.h"
 #include "mainmenu/mainmenuartwork.h"
-#include "mainmenu/tform1layout.h"
+#include "mainmenu/mainwindowlayout.h"
 #include "gui/messagebox.h"
 #include "gui/modulewindow.h"
 #include "gui/picturebox.h"
@@ -15,9 +15,9 @@
 #include <QEvent>
 #include <QFileInfo>
 
-namespace L = Form1Layout;
+namespace L = MainWindowLayout;
 
-TForm1::TForm1(const QString &programDir, ModuleSource &modules, QWidget *parent)
+MainWindow::MainWindow(const QString &programDir, ModuleSource &modules, QWidget *parent)
     : QWidget(parent)
     , m_modules(modules)
     , m_databasePath(programDir + QStringLiteral("/icd9.mdb"))
@@ -25,33 +25,34 @@ TForm1::TForm1(const QString &programDir, ModuleSource &modules, QWidget *parent
     setWindowTitle(ProgramTitle);
     SetFixedDialogFrame(this, L::ClientSize);
 
-    Image1 = new PictureBox(this);
-    Image1->setGeometry(L::Image1);
-    Image1->setPicture(MainMenuPixmap(MainMenuPicture::Background));
-    Image1->setAttribute(Qt::WA_OpaquePaintEvent); // the window needs no fill beneath it
+    m_background = new PictureBox(this);
+    m_background->setGeometry(L::Background);
+    m_background->setPicture(MainMenuPixmap(MainMenuPicture::Background));
+    m_background->setAttribute(Qt::WA_OpaquePaintEvent); // the window needs no fill beneath it
 
-    const QPoint menuPositions[] = {L::Image2, L::Image3, L::Image4, L::Image5};
+    const QPoint menuPositions[] = {L::ChapterBrowserButton, L::TreeBrowserButton, L::AssessmentButton,
+                                    L::CodeSearchButton};
     const MainMenuPicture menuPictures[] = {MainMenuPicture::ChapterMenu, MainMenuPicture::TreeMenu,
                                             MainMenuPicture::QuizMenu, MainMenuPicture::SearchMenu};
-    ImageButton **pictures[] = {&Image2, &Image3, &Image4, &Image5};
     for (int i = 0; i < 4; ++i)
-        *pictures[i] = NewImageButton(this, QRect(menuPositions[i], MainMenuPictureSize(menuPictures[i])),
-                                      MainMenuPixmap(menuPictures[i]));
-    Image6 = NewImageButton(this, QRect(L::Image6, MainMenuPictureSize(MainMenuPicture::Exit)),
-                            MainMenuPixmap(MainMenuPicture::Exit));
+        m_moduleButtons[size_t(i)] = NewImageButton(this, QRect(menuPositions[i], MainMenuPictureSize(menuPictures[i])),
+                                                    MainMenuPixmap(menuPictures[i]));
+    m_exitButton = NewImageButton(this, QRect(L::ExitButton, MainMenuPictureSize(MainMenuPicture::Exit)),
+                                  MainMenuPixmap(MainMenuPicture::Exit));
 
     const QString *tips[] = {&ChapterBrowserTitle, &TreeBrowserTitle, &AssessmentTitle, &CodeSearchTitle};
     for (int i = 0; i < 4; ++i)
-        (*pictures[i])->setToolTip(*tips[i]);
-    Image6->setToolTip(PictureTip::Exit);
+        m_moduleButtons[size_t(i)]->setToolTip(*tips[i]);
+    m_exitButton->setToolTip(PictureTip::Exit);
 
-    for (ImageButton *picture : {Image2, Image3, Image4, Image5, Image6})
-        connect(picture, &ImageButton::released, this, &TForm1::Image2MouseUp);
+    for (ImageButton *picture : m_moduleButtons)
+        connect(picture, &ImageButton::released, this, &MainWindow::onPictureReleased);
+    connect(m_exitButton, &ImageButton::released, this, &MainWindow::onPictureReleased);
 
-    FormCreate();
+    openDatabase();
 }
 
-void TForm1::FormCreate()
+void MainWindow::openDatabase()
 {
     const QString shownPath = QDir::toNativeSeparators(m_databasePath);
     // A folder of that name exists too; it is for the opening to report.
@@ -72,14 +73,14 @@ void TForm1::FormCreate()
         setWindowTitle(ProgramTitle + QStringLiteral(" ") + edition);
 }
 
-bool TForm1::event(QEvent *event)
+bool MainWindow::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
-        FormActivate();
+        bringActiveModuleToFront();
     return QWidget::event(event);
 }
 
-void TForm1::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     if (!m_placed) {
         m_placed = true;
@@ -88,21 +89,20 @@ void TForm1::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
-void TForm1::FormActivate()
+void MainWindow::bringActiveModuleToFront()
 {
     if (QWidget *module = m_modules.moduleWindow(m_modules.activeModule()))
         ShowWindowInFront(module);
 }
 
-void TForm1::Image2MouseUp(ImageButton *picture)
+void MainWindow::onPictureReleased(ImageButton *picture)
 {
-    if (picture == Image6) {
+    if (picture == m_exitButton) {
         close();
         return;
     }
-    const ImageButton *menu[] = {Image2, Image3, Image4, Image5};
-    for (size_t i = 0; i < std::size(menu); ++i) {
-        if (picture != menu[i])
+    for (size_t i = 0; i < m_moduleButtons.size(); ++i) {
+        if (picture != m_moduleButtons[i])
             continue;
         m_modules.setActiveModule(AllModules[i]);
         if (QWidget *module = m_modules.moduleWindow(AllModules[i]))

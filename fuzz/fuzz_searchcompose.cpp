@@ -1,16 +1,17 @@
-// The search statement composer: criteria from the input (five text fields
-// on their own lines, then one byte per radio group), composed and run on
-// the sample database. A sound database answers every composed statement,
-// and the code index answers it exactly as the engine does: anything else is
-// a fault of the composer or of the index.
+// The search composer: criteria from the input (five text fields on their
+// own lines, then one byte per radio group), composed and run on the sample
+// database. The engine answers every composed search written as SQL, and
+// the code index answers it exactly as the engine does: anything else is a
+// fault of the composer or of the index.
 
 #include "fuzz/fuzzsupport.h"
 #include "core/error.h"
 #include "core/textfold.h"
 #include "db/codedatabase.h"
 #include "db/rowreader.h"
-#include "search/searchstatement.h"
-#include "tests/search/differentialsearch.h"
+#include "search/searchcompose.h"
+#include "tests/support/searchsql.h"
+#include "tests/support/enginereference.h"
 #include "tools/databasewriter.h"
 
 #include <QCoreApplication>
@@ -70,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     openSampleDatabase();
     const SearchCriteria criteria = criteriaOf(data, size);
     try {
-        const SearchStatement statement = ComposeSearch(criteria);
+        const SearchStatement statement = ComposeStatement(criteria);
         if (statement.isEmpty())
             return 0;
         // The index must give the engine's rows, in the engine's order.

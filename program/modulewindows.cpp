@@ -5,7 +5,7 @@
 #include "search/searchwindow.h"
 #include "tree/treebrowserwindow.h"
 
-std::unique_ptr<QWidget> CreateModuleWindow(Module module, const QString &programDir)
+std::unique_ptr<QWidget> CreateModuleWindow(Module module, const QString &programDir, CodeIndexService &codeIndex)
 {
     switch (module) {
     case Module::ChapterBrowser:
@@ -15,7 +15,7 @@ std::unique_ptr<QWidget> CreateModuleWindow(Module module, const QString &progra
     case Module::Assessment:
         return std::make_unique<AssessmentWindow>(programDir + QStringLiteral("/qa.txt"));
     case Module::CodeSearch:
-        return std::make_unique<SearchWindow>();
+        return std::make_unique<SearchWindow>(codeIndex);
     case Module::None:
         break;
     }

@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <memory>
 
+class CodeIndexService;
+
 // A module window, hidden, reading its files (the question bank) from
-// programDir; null for Module::None.
-std::unique_ptr<QWidget> CreateModuleWindow(Module module, const QString &programDir);
+// programDir, the search answered by codeIndex; null for Module::None.
+std::unique_ptr<QWidget> CreateModuleWindow(Module module, const QString &programDir, CodeIndexService &codeIndex);

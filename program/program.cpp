@@ -55,6 +55,7 @@ Program::~Program()
     for (auto &module : m_modules)
         module.reset();
     m_main.reset();
+    m_codeIndex.reset();
     CloseCodeDatabase();
 }
 
@@ -75,7 +76,7 @@ void Program::createModulesUpTo(Module module)
 {
     while (m_modulesMade <= size_t(module) - size_t(AllModules[0])) {
         const Module next = AllModules[m_modulesMade];
-        std::unique_ptr<QWidget> window = m_createModule(next, m_programDir);
+        std::unique_ptr<QWidget> window = m_createModule(next, m_programDir, *m_codeIndex);
         if (auto *moduleWindow = qobject_cast<ModuleWindow *>(window.get())) {
             QObject::connect(moduleWindow, &ModuleWindow::activated, [this](Module m) { m_active = m; });
             QObject::connect(moduleWindow, &ModuleWindow::closed, [this] { m_active = Module::None; });

@@ -3,6 +3,7 @@
 #include "db/databasefilecheck.h"
 #include "gui/module.h"
 #include "mainmenu/mainwindow.h"
+#include "search/codeindexservice.h"
 
 #include <QString>
 #include <QWidget>
@@ -19,7 +20,8 @@
 // opened or activated, until it is closed.
 class Program final : private ModuleSource {
 public:
-    using ModuleFactory = std::function<std::unique_ptr<QWidget>(Module module, const QString &programDir)>;
+    using ModuleFactory = std::function<std::unique_ptr<QWidget>(Module module, const QString &programDir,
+                                                                 CodeIndexService &codeIndex)>;
 
     Program(const QString &programDir, ModuleFactory createModule);
     ~Program();
@@ -42,6 +44,8 @@ private:
 
     QString m_programDir;
     ModuleFactory m_createModule;
+    // The code index of the open database, for the search window.
+    std::unique_ptr<CodeIndexService> m_codeIndex = std::make_unique<CodeIndexService>();
     std::array<std::unique_ptr<QWidget>, std::size(AllModules)> m_modules;
     std::size_t m_modulesMade = 0;
     Module m_active = Module::None;

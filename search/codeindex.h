@@ -1,12 +1,12 @@
 #pragma once
 
+#include "search/buildcancel.h"
 #include "search/searchconditions.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 // The code tables of the open database held in memory, to answer the
@@ -14,9 +14,11 @@
 // ICD10_NO, a posting list of the characters (and the three-byte runs of
 // English text) in their names, and the mapping rows by ICD-9 code. It
 // gives exactly the rows, and in the order, that the engine gives for the
-// composed statement on a database whose names are folded; the names of a
+// same conditions on a database whose names are folded; the names of a
 // file that still holds compatibility ideographs are folded as they are
-// read. Built once per open database; read-only after that.
+// read. Read-only once built.
+class IndexTexts;
+class RunPostings;
 struct PreparedTest;
 struct sqlite3;
 
@@ -24,16 +26,33 @@ class CodeIndex final {
 public:
     // Reads the code tables through a connection of its own (any thread).
     // Raises an icd::Error with the engine's message when they cannot be
-    // read.
-    static std::shared_ptr<const CodeIndex> build(sqlite3 *db);
+    // read, IndexBuildCancelled once cancelled is set.
+    static std::shared_ptr<const CodeIndex> build(sqlite3 *db, const BuildCancelFlag &cancelled);
     ~CodeIndex();
 
     int rowCount() const;
     // Column 0 to 2 of a row: code, Chinese name, English name, as UTF-8.
     QByteArrayView cell(int row, int column) const;
 
-    // The rows, in order, for which every condition holds.
-    std::vector<quint32> rows(const std::vector<SearchCondition> &conditions) const;
+    // The search with its ICD-9 criteria looked up: each becomes the one
+    // test that the row is among those its mapping rows stand for, and is
+    // left out when no mapping row matches. Nothing is left to search for
+    // when only such criteria were set.
+    ComposedSearch lookUpIcd9(const ComposedSearch &search) const;
+    // The rows, in order, for which every condition of a looked-up search
+    // holds.
+    std::vector<quint32> rows(const ComposedSearch &lookedUp) const;
+
+    // The rows, in order, that the search finds, its ICD-9 criteria looked
+    // up first; nothing when no criterion is left to search for.
+    std::optional<std::vector<quint32>> find(const ComposedSearch &search) const;
+
+    // Bytes held, for the benchmark's report.
+    std::size_t memoryUse() const;
+
+private:
+    CodeIndex();
+    void buildMapping(const BuildCancelFlag &cancelled);
 
     // The rows mapped from the mapping rows whose ICD-9 code is LIKE the
     // pattern; nothing when no mapping row is.
@@ -42,19 +61,11 @@ public:
     // one clause or whose Chinese name passes the other; nothing when no
     // mapping row has such a code.
     std::optional<RowBits> mappedFromNames(const SearchClause &english, const SearchClause &chinese) const;
+    RowBits targetsOf(const std::vector<qsizetype> &mappingRows) const;
 
-    // Bytes held, for the benchmark's report.
-    std::size_t memoryUse() const;
-
-    struct Texts;
-    struct Postings;
-
-private:
-    CodeIndex();
     // The rows whose code equals code, or begins with it, in the engine's
     // NOCASE comparison.
     std::pair<qsizetype, qsizetype> codeRange(QByteArrayView code, bool prefix) const;
-    bool clauseHolds(const Texts &texts, const std::vector<PreparedTest> &clause, qsizetype row) const;
     // The rows a test can hold for, found without checking each row, and
     // whether they are exactly those; nothing when the test cannot narrow
     // them.
@@ -67,11 +78,10 @@ private:
     // order of endings) ends with suffix, ASCII letters of either case
     // alike.
     Narrowing endingNarrowing(const std::vector<quint32> &endings, int column, QByteArrayView suffix) const;
-    RowBits targetsOf(const std::vector<qsizetype> &mappingRows) const;
 
     // ICD10 in the engine's order of ICD10_NO: code, Chinese name, English
     // name, flag.
-    std::unique_ptr<Texts> m_table;
+    std::unique_ptr<IndexTexts> m_table;
     qsizetype m_firstCode = 0; // rows before it have a NULL code
     std::vector<quint32> m_malformedRows;
     std::vector<std::pair<QByteArray, RowBits>> m_flags; // the rows of each flag value
@@ -79,26 +89,16 @@ private:
     // from the end: the rows that end with a text lie together.
     std::vector<quint32> m_codeEndings;
     std::vector<quint32> m_chineseEndings;
-    std::unique_ptr<Postings> m_chinese;
-    std::unique_ptr<Postings> m_english;
+    std::unique_ptr<RunPostings> m_chinese;
+    std::unique_ptr<RunPostings> m_english;
     // ICD9: code, English name, Chinese name; the runs of the names.
-    std::unique_ptr<Texts> m_icd9;
-    std::unique_ptr<Postings> m_icd9English;
-    std::unique_ptr<Postings> m_icd9Chinese;
+    std::unique_ptr<IndexTexts> m_icd9;
+    std::unique_ptr<RunPostings> m_icd9English;
+    std::unique_ptr<RunPostings> m_icd9Chinese;
     // CM in the engine's order of ICD9_NO: ICD-9 code, ICD-10 code; and
     // the ICD10 rows each mapping row stands for.
-    std::unique_ptr<Texts> m_mapping;
+    std::unique_ptr<IndexTexts> m_mapping;
     std::vector<quint32> m_targetEnds;
     std::vector<quint32> m_targets;
     std::optional<RowBits> m_everyTarget; // of every mapping row with a code; none without one
 };
-
-// The code index of the open database, built on first need and rebuilt
-// when another database opens. A search that comes before it is ready
-// waits for it here. GUI thread only.
-std::shared_ptr<const CodeIndex> CurrentCodeIndex();
-
-// Starts building the code index of the open database on a thread of its
-// own, so that it is ready when the first search needs it; returns at
-// once. A failure is left for the search that needs the index to report.
-void PrepareCodeIndex();

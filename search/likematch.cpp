@@ -106,16 +106,6 @@ bool hasLetters(const QByteArray &text)
 
 } // namespace
 
-bool EngineLike(QByteArrayView pattern, QByteArrayView text)
-{
-    // The texts as the engine hands them to LIKE: ending at a NUL.
-    const QByteArray p(pattern.data(), pattern.size());
-    const QByteArray t(text.data(), text.size());
-    return compare(reinterpret_cast<const unsigned char *>(p.constData()),
-                   reinterpret_cast<const unsigned char *>(t.constData()))
-           == Match;
-}
-
 // A substring search that ignores ASCII letter case: Horspool's shifts
 // over lower-cased bytes, over the bytes as they are when the text looked
 // for has no letters.

@@ -5,14 +5,11 @@
 #include <functional>
 #include <memory>
 
-// The engine's LIKE, without ESCAPE, on UTF-8 text: % matches any run of
-// characters, _ exactly one, and letters match either case in ASCII only.
-// Both texts end at their first NUL, as the engine reads them.
-bool EngineLike(QByteArrayView pattern, QByteArrayView text);
-
-// One LIKE pattern, prepared for checking many texts: a pattern that is a
-// plain text with % at either end is looked for with a substring search,
-// any other runs EngineLike.
+// One LIKE pattern as the engine reads it without ESCAPE, prepared for
+// checking many UTF-8 texts: % matches any run of characters, _ exactly
+// one, and letters match either case in ASCII only. A pattern that is a
+// plain text with % at either end is looked for with a substring search;
+// any other is compared character by character as the engine does.
 class LikeMatcher final {
 public:
     explicit LikeMatcher(QByteArray pattern);

@@ -1,25 +1,8 @@
 #include "search/matchedwords.h"
 
-#include "core/codetext.h"
-
 #include <algorithm>
 
 namespace {
-
-QStringList wordsOf(const QString &text)
-{
-    QStringList words;
-    int position = 1;
-    QString word;
-    while (icd::NextWord(text, u' ', position, word))
-        words << word;
-    return words;
-}
-
-QString itemText(const QStringList &items, int index)
-{
-    return index > 0 && index < items.size() ? items.at(index) : QString();
-}
 
 // The pattern of a LIKE word; a % at either end adds nothing to what is
 // shown.
@@ -46,13 +29,13 @@ QString patternOf(QString word)
 SearchedWords WordsSearchedFor(const SearchCriteria &criteria)
 {
     SearchedWords words;
-    words.chinese = wordsOf(criteria.chineseWords);
-    for (const QString &item : {itemText(BodyPartItems, criteria.bodyPart),
-                                itemText(InjuryKindItems, criteria.injuryKind)}) {
+    words.chinese = SearchWordsOf(criteria.chineseWords);
+    for (const QString &item : {ChosenItem(BodyPartItems, criteria.bodyPart),
+                                ChosenItem(InjuryKindItems, criteria.injuryKind)}) {
         if (!item.isEmpty())
             words.chinese << item;
     }
-    words.english = wordsOf(criteria.englishWords);
+    words.english = SearchWordsOf(criteria.englishWords);
     return words;
 }
 

@@ -21,6 +21,14 @@ struct SearchCriteria {
     int careEpisode = 0;
 };
 
+// The space-separated words of a text field, in order, as the search looks
+// for them.
+QStringList SearchWordsOf(const QString &text);
+
+// The text of the chosen item of a radio group; empty for 不分 (0) or an
+// index out of range.
+QString ChosenItem(const QStringList &items, int index);
+
 // The items of the radio groups, in order; the item texts of body parts
 // and injury kinds are also the words the names are searched for.
 inline const QStringList SexItems{QStringLiteral("不分"), QStringLiteral("男"), QStringLiteral("女")};

@@ -4,7 +4,6 @@
 #include "core/codetext.h"
 #include "db/rowreader.h"
 #include "search/codeindex.h"
-#include "search/searchstatement.h"
 
 namespace {
 
@@ -28,12 +27,14 @@ void SearchResultModel::close()
     endResetModel();
 }
 
-void SearchResultModel::open(const SearchStatement &statement)
+void SearchResultModel::open(std::shared_ptr<const CodeIndex> index, const ComposedSearch &search)
 {
-    std::vector<quint32> rows = statement.index->rows(statement.conditions);
+    std::optional<std::vector<quint32>> rows = index->find(search);
+    if (!rows)
+        return;
     beginResetModel();
-    m_index = statement.index;
-    m_rows = std::move(rows);
+    m_index = std::move(index);
+    m_rows = std::move(*rows);
     endResetModel();
 }
 

@@ -5,11 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "search/searchconditions.h"
+
 class CodeIndex;
-struct SearchStatement;
 
 // The rows of a code search: code, Chinese name, English name.
-// The code index answers the statement; a row is its place in the index,
+// The code index answers the search; a row is its place in the index,
 // and a cell becomes a QString only when it is shown. Read-only. Closed, it
 // has no rows but keeps its three column titles.
 class SearchResultModel final : public QAbstractTableModel {
@@ -20,8 +21,10 @@ public:
 
     bool isOpen() const { return m_index != nullptr; }
     void close();
-    // Runs the statement (its code index finds the rows).
-    void open(const SearchStatement &statement);
+    // Opens on the rows the index finds for the search; stays closed when
+    // no criterion is left once the ICD-9 criteria are looked up (they
+    // matched no mapping row).
+    void open(std::shared_ptr<const CodeIndex> index, const ComposedSearch &search);
 
     // The trimmed value of a column of the row; empty without such a row.
     QString text(int row, const QString &field) const;

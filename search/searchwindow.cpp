@@ -8,12 +8,13 @@
 #include "gui/titles.h"
 #include "gui/windowstyle.h"
 #include "search/resultrowactions.h"
-#include "search/codeindex.h"
+#include "db/codedatabase.h"
+#include "search/codeindexservice.h"
 #include "search/resultstatus.h"
 #include "search/rowindicator.h"
 #include "search/searchfollower.h"
 #include "search/searchresultmodel.h"
-#include "search/searchstatement.h"
+#include "search/searchcompose.h"
 #include "search/searchwindowaids.h"
 #include "search/searchwindowlayout.h"
 
@@ -51,8 +52,9 @@ RadioGroup *radioGroup(QWidget *parent, const QString &caption, const QStringLis
 
 } // namespace
 
-SearchWindow::SearchWindow(QWidget *parent)
+SearchWindow::SearchWindow(CodeIndexService &codeIndex, QWidget *parent)
     : ModuleWindow(Module::CodeSearch, CodeSearchTitle, L::ClientSize, parent)
+    , m_codeIndex(codeIndex)
 {
     setFont(MingFont(L::WindowFontHeight));
     SetTextColour(this, Navy);
@@ -77,7 +79,7 @@ SearchWindow::SearchWindow(QWidget *parent)
          m_careEpisodeGroup},
         m_resultModel, [this] { runSearch(); }, this);
     new ResultStatus(this, CodeSearchTitle, m_resultGrid, m_resultModel, [this] { return criteria(); });
-    PrepareCodeIndex();
+    m_codeIndex.prepare(CodeDatabaseAddress(), CodeDatabaseGeneration());
 }
 
 void SearchWindow::buildCriteria()
@@ -224,10 +226,10 @@ SearchCriteria SearchWindow::criteria() const
 void SearchWindow::runSearch()
 {
     m_resultModel->close();
-    const SearchStatement statement = ComposeSearch(criteria());
-    if (statement.isEmpty())
+    const ComposedSearch search = ComposeSearch(criteria());
+    if (search.isEmpty())
         return;
-    m_resultModel->open(statement);
+    m_resultModel->open(m_codeIndex.index(CodeDatabaseAddress(), CodeDatabaseGeneration()), search);
     if (m_resultModel->rowCount() > 0)
         m_resultGrid->setCurrentIndex(m_resultModel->index(0, 0));
 }

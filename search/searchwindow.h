@@ -3,6 +3,7 @@
 #include "gui/modulewindow.h"
 #include "search/searchcriteria.h"
 
+class CodeIndexService;
 class ImageButton;
 class QFrame;
 class QLabel;
@@ -17,7 +18,8 @@ class SearchResultModel;
 class SearchWindow final : public ModuleWindow {
     Q_OBJECT
 public:
-    explicit SearchWindow(QWidget *parent = nullptr);
+    // The index service answers its searches; it outlives the window.
+    explicit SearchWindow(CodeIndexService &codeIndex, QWidget *parent = nullptr);
 
     // Runs one search with the criteria as they stand.
     void runSearch();
@@ -86,4 +88,5 @@ private:
     QLabel *m_footerChineseName = nullptr;
     QLabel *m_footerEnglishName = nullptr;
     ImageButton *m_handOffButton = nullptr;
+    CodeIndexService &m_codeIndex;
 };

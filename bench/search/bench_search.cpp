@@ -1,7 +1,8 @@
-// The code search end to end on the full database: composing the statement
-// (with the ICD-9 lookups), finding its rows in the code index and filling
-// the result model, for the first screen of rows and for every row, side by
-// side with the same statements run on the engine (the lookups too). The
+// The code search end to end on the full database: composing the criteria,
+// looking up the ICD-9 ones and finding the rows in the code index, and
+// filling the result model, for the first screen of rows and for every row,
+// side by side with the same conditions written as SQL and run on the
+// engine (the lookups too). The
 // engine side reads each value's text as the engine holds it, the first
 // 256 rows or all of them; the program side finds every row and, as the
 // grid does, makes strings of the cells of one screen: the first, or the
@@ -11,9 +12,11 @@
 #include "bench/support/benchdatabase.h"
 #include "db/rowreader.h"
 #include "search/codeindex.h"
+#include "search/codeindexservice.h"
+#include "search/searchcompose.h"
 #include "search/searchresultmodel.h"
-#include "search/searchstatement.h"
 #include "tests/support/enginereference.h"
+#include "tests/support/searchsql.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,14 +92,15 @@ void record(benchmark::State &state, const std::string &key, std::chrono::steady
     samples[key].push_back(elapsed.count() * 1000.0);
 }
 
-void ours(benchmark::State &state, const SearchCriteria &criteria, bool everyRow, const std::string &key)
+void ours(benchmark::State &state, CodeIndexService *codeIndex, const SearchCriteria &criteria, bool everyRow,
+          const std::string &key)
 {
     // One model serves every search, as the window's does.
     SearchResultModel model;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         model.close();
-        model.open(ComposeSearch(criteria));
+        model.open(codeIndex->index(CodeDatabaseAddress(), CodeDatabaseGeneration()), ComposeSearch(criteria));
         // The grid shows one screen: the first, or after every row the last.
         const int rows = model.rowCount();
         const int first = everyRow ? std::max(0, rows - screenRows) : 0;
@@ -156,7 +160,8 @@ int main(int argc, char **argv)
     const double before = residentMegabytes();
     const auto buildStart = std::chrono::steady_clock::now();
     const std::clock_t buildCpuStart = std::clock();
-    const std::shared_ptr<const CodeIndex> index = CurrentCodeIndex();
+    CodeIndexService codeIndex;
+    const std::shared_ptr<const CodeIndex> index = codeIndex.index(CodeDatabaseAddress(), CodeDatabaseGeneration());
     const std::chrono::duration<double, std::milli> buildTime = std::chrono::steady_clock::now() - buildStart;
     const double buildCpu = double(std::clock() - buildCpuStart) * 1000.0 / CLOCKS_PER_SEC;
     std::printf("Code index: %d rows, built in %.0f ms (%.0f ms of processor time), %.1f MB held, resident memory "
@@ -167,13 +172,13 @@ int main(int argc, char **argv)
     const std::vector<Kind> all = kinds();
     std::vector<std::string> order;
     for (const Kind &kind : all) {
-        const SearchStatement statement = ComposeSearch(kind.criteria);
+        const SearchStatement statement = RenderSearch(ComposeSearch(kind.criteria), index);
         for (const bool everyRow : {false, true}) {
             const std::string scope = everyRow ? "every row" : "first screen";
             const std::string base = kind.name + " / " + scope;
             order.push_back(base);
             const int iterations = everyRow ? 20 : 40;
-            benchmark::RegisterBenchmark(("search " + base).c_str(), ours, kind.criteria, everyRow, "ours " + base)
+            benchmark::RegisterBenchmark(("search " + base).c_str(), ours, &codeIndex, kind.criteria, everyRow, "ours " + base)
                 ->Iterations(iterations)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);

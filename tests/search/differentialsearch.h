@@ -1,9 +1,8 @@
 #pragma once
 
 #include "db/rowreader.h"
-#include "search/searchresultmodel.h"
-#include "search/searchstatement.h"
 #include "tests/support/enginereference.h"
+#include "tests/support/searchsql.h"
 
 #include <QStringList>
 #include <QTest>
@@ -135,30 +134,6 @@ private:
     QStringList m_codes, m_chinese, m_english, m_icd9Codes, m_icd9Names;
 };
 
-// The rows of a result as code, Chinese name and English name.
-inline QStringList IndexRows(const SearchStatement &statement)
-{
-    SearchResultModel model;
-    model.open(statement);
-    QStringList rows;
-    for (int row = 0; row < model.rowCount(); ++row)
-        rows << model.data(model.index(row, 0)).toString() + u'\t' + model.data(model.index(row, 1)).toString()
-                    + u'\t' + model.data(model.index(row, 2)).toString();
-    return rows;
-}
-
-inline QStringList EngineRows(const SearchStatement &statement)
-{
-    QStringList rows;
-    const QString error = RunOnEngine(statement, -1, [&rows](RowReader &reader) {
-        rows << QString::fromUtf8(reader.text(0)) + u'\t' + QString::fromUtf8(reader.text(1)) + u'\t'
-                    + QString::fromUtf8(reader.text(2));
-    });
-    if (!error.isEmpty())
-        rows << QStringLiteral("engine error: ") + error;
-    return rows;
-}
-
 // Draws count criteria and fails at the first whose rows differ.
 inline void CompareWithTheEngine(int count, unsigned seed)
 {
@@ -166,7 +141,7 @@ inline void CompareWithTheEngine(int count, unsigned seed)
     int withRows = 0;
     for (int n = 0; n < count; ++n) {
         const SearchCriteria criteria = random.next();
-        const SearchStatement statement = ComposeSearch(criteria);
+        const SearchStatement statement = ComposeStatement(criteria);
         if (statement.isEmpty())
             continue;
         const QStringList expected = EngineRows(statement);

@@ -3,6 +3,7 @@
 #include "db/codedatabase.h"
 #include "search/resultcelldelegate.h"
 #include "search/searchresultmodel.h"
+#include "search/codeindexservice.h"
 #include "search/searchwindow.h"
 #include "tests/search/searchfixture.h"
 #include "tests/support/testsupport.h"
@@ -111,6 +112,7 @@ private:
     void openWindow(const QString &database);
     void search(const QString &code);
 
+    CodeIndexService m_codeIndex;
     std::unique_ptr<SearchWindow> m_window;
 };
 
@@ -129,7 +131,7 @@ void TestResultGrid::openWindow(const QString &database)
 {
     m_window.reset();
     QCOMPARE(DatabaseOpenError(database), QString());
-    m_window = std::make_unique<SearchWindow>();
+    m_window = std::make_unique<SearchWindow>(m_codeIndex);
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));

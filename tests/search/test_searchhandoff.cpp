@@ -1,6 +1,7 @@
 #include "gui/codehandoff.h"
 #include "gui/imagebutton.h"
 #include "search/searchresultmodel.h"
+#include "search/codeindexservice.h"
 #include "search/searchwindow.h"
 #include "tests/support/x11windows.h"
 #include "tests/search/searchfixture.h"
@@ -54,7 +55,8 @@ void TestSearchHandOff::initTestCase()
 
 void TestSearchHandOff::pictureHiddenWithoutTheWindowAtStart()
 {
-    SearchWindow window;
+    CodeIndexService codeIndex;
+    SearchWindow window(codeIndex);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(!window.handOffButton()->isVisible());
@@ -81,7 +83,8 @@ void TestSearchHandOff::handsOffTheCurrentRow()
 {
     const RunningProcess stub = StartConsultationStub(ConsultationCaption);
     QVERIFY(stub);
-    SearchWindow window;
+    CodeIndexService codeIndex;
+    SearchWindow window(codeIndex);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(window.handOffButton()->isVisible());
@@ -106,7 +109,8 @@ void TestSearchHandOff::handsOffFromTheGrid()
 {
     const RunningProcess stub = StartConsultationStub(ConsultationCaption);
     QVERIFY(stub);
-    SearchWindow window;
+    CodeIndexService codeIndex;
+    SearchWindow window(codeIndex);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.codePrefixField()->setText("A00");

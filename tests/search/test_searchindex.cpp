@@ -4,11 +4,16 @@
 #include "core/error.h"
 #include "db/codedatabase.h"
 #include "search/codeindex.h"
+#include "search/codeindexservice.h"
 #include "search/likematch.h"
+#include "search/searchcompose.h"
 #include "tests/search/differentialsearch.h"
 #include "tests/support/testsupport.h"
 
+#include <QFile>
+#include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -19,8 +24,18 @@ const QString typedLei = QStringLiteral("類");           // U+985E, as a keyboa
 QStringList codesFound(const SearchCriteria &criteria)
 {
     QStringList codes;
-    for (const QString &row : IndexRows(ComposeSearch(criteria)))
+    for (const QString &row : IndexRows(ComposeStatement(criteria)))
         codes << row.section(u'\t', 0, 0);
+    return codes;
+}
+
+// The codes the service's index finds for the file open now.
+QStringList codesFound(CodeIndexService &service, const SearchCriteria &criteria)
+{
+    const std::shared_ptr<const CodeIndex> index = service.index(CodeDatabaseAddress(), CodeDatabaseGeneration());
+    QStringList codes;
+    for (const quint32 row : index->find(ComposeSearch(criteria)).value_or(std::vector<quint32>{}))
+        codes << QString::fromUtf8(index->cell(int(row), 0));
     return codes;
 }
 
@@ -38,6 +53,7 @@ private slots:
     void typedCharacterFindsItsLookAlike_data();
     void typedCharacterFindsItsLookAlike();
     void followsTheFileOpenNow();
+    void buildsAgainAfterAFailure();
 };
 
 void TestSearchIndex::cleanup()
@@ -89,7 +105,7 @@ INSERT INTO ICD10 VALUES ('s3A', '初期照護 ', 'z', 'Y'), ('S4A' || char(0) |
         c.mostSpecific = group == 1;
         c.sex = group == 2 ? 1 : 0;
         c.careEpisode = group == 3 ? 1 : 0; // names and codes by their ends
-        const SearchStatement statement = ComposeSearch(c);
+        const SearchStatement statement = ComposeStatement(c);
         if (!statement.isEmpty())
             QCOMPARE(IndexRows(statement), EngineRows(statement));
     }
@@ -117,7 +133,7 @@ void TestSearchIndex::likeMatchesTheEngine()
     QFETCH(QString, pattern);
     QFETCH(QString, text);
     QFETCH(bool, matches);
-    QCOMPARE(EngineLike(pattern.toUtf8(), text.toUtf8()), matches);
+    QCOMPARE(LikeMatcher(pattern.toUtf8()).matchesAsEngine(text.toUtf8()), matches);
     QCOMPARE(LikeMatcher(pattern.toUtf8()).matches(text.toUtf8()), matches);
 }
 
@@ -150,11 +166,10 @@ void TestSearchIndex::typedCharacterFindsItsLookAlike()
     c.chineseWords = typed + QStringLiteral("癌");
     const QStringList codes = codesFound(c);
     QVERIFY2(codes.contains("C7A0"), qPrintable(codes.join(u',')));
-    // Shown as found: the name in the grid holds the typed character.
-    SearchResultModel model;
-    model.open(ComposeSearch(c));
-    QVERIFY(model.rowCount() > 0);
-    QVERIFY(model.text(0, QStringLiteral("ICD10_CNAME")).contains(typedLei));
+    // Shown as found: the name the index gives holds the typed character.
+    const QStringList rows = IndexRows(ComposeStatement(c));
+    QVERIFY(!rows.isEmpty());
+    QVERIFY(rows.first().section(u'\t', 1, 1).contains(typedLei));
 }
 
 // The index is built on a thread of its own: one still being built for a
@@ -163,16 +178,34 @@ void TestSearchIndex::followsTheFileOpenNow()
 {
     SearchCriteria c;
     c.codePrefix = QStringLiteral("A");
+    CodeIndexService service;
+    QSignalSpy finished(&service, &CodeIndexService::finished);
     for (int round = 0; round < 20; ++round) {
         QVERIFY(OpenFixtureDatabase("INSERT INTO ICD10 VALUES ('A01', '傷寒', 'Typhoid', 'N');"));
-        PrepareCodeIndex();
+        service.prepare(CodeDatabaseAddress(), CodeDatabaseGeneration());
         if (round % 2 == 0)
-            QCOMPARE(codesFound(c), QStringList{"A01"});
+            QCOMPARE(codesFound(service, c), QStringList{"A01"});
         QVERIFY(OpenFixtureDatabase("INSERT INTO ICD10 VALUES ('A02', '沙門氏菌感染', 'Salmonella', 'N');"));
-        QCOMPARE(codesFound(c), QStringList{"A02"});
+        QCOMPARE(codesFound(service, c), QStringList{"A02"});
     }
+    QTRY_VERIFY(!finished.isEmpty() && finished.last().at(0).toULongLong() == CodeDatabaseGeneration());
+    // Once the file closes, its index is gone with it.
+    service.prepare(CodeDatabaseAddress(), CodeDatabaseGeneration());
     CloseCodeDatabase();
-    QVERIFY_THROWS_EXCEPTION(icd::Error, CurrentCodeIndex());
+    QVERIFY_THROWS_EXCEPTION(icd::Error, codesFound(service, c));
+}
+
+// A build that failed is reported to the search that waited for it, and
+// the next search builds again rather than repeating the failure.
+void TestSearchIndex::buildsAgainAfterAFailure()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("codes.db"));
+    const QString address = ImmutableFileUri(path);
+    CodeIndexService service;
+    QVERIFY_THROWS_EXCEPTION(icd::Error, service.index(address, 1)); // no file there yet
+    QVERIFY(QFile::copy(FixtureDatabase("INSERT INTO ICD10 VALUES ('A01', '傷寒', 'Typhoid', 'N');"), path));
+    QCOMPARE(service.index(address, 1)->rowCount(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestSearchIndex)

@@ -1,6 +1,7 @@
 #include "db/codedatabase.h"
 #include "search/codelists.h"
-#include "search/searchstatement.h"
+#include "search/searchcompose.h"
+#include "tests/support/searchsql.h"
 #include "tests/search/differentialsearch.h"
 #include "tests/search/searchfixture.h"
 #include "tests/support/testsupport.h"
@@ -50,7 +51,7 @@ struct SearchRun {
 // engine gives the same rows for the statement.
 SearchRun search(const SearchCriteria &c)
 {
-    const SearchStatement statement = ComposeSearch(c);
+    const SearchStatement statement = ComposeStatement(c);
     SearchRun run;
     if (statement.isEmpty())
         return run;
@@ -176,7 +177,7 @@ void TestSearchStatement::runsNothingWithoutACriterion()
 void TestSearchStatement::keepsTheStatementShape()
 {
     const SearchStatement statement =
-        ComposeSearch(criteria({{"codePrefix", "A00.1"}, {"chineseWords", "左 手"}, {"side", 1}, {"dominantSide", 1},
+        ComposeStatement(criteria({{"codePrefix", "A00.1"}, {"chineseWords", "左 手"}, {"side", 1}, {"dominantSide", 1},
                                 {"sex", 1}}));
     QCOMPARE(statement.lines.first(), SearchFirstLine);
     QCOMPARE(statement.lines.last(), QStringLiteral("ORDER BY ICD10_NO"));

@@ -6,6 +6,7 @@
 #include "search/resultstatus.h"
 #include "search/searchfollower.h"
 #include "search/searchresultmodel.h"
+#include "search/codeindexservice.h"
 #include "search/searchwindow.h"
 #include "tests/search/searchfixture.h"
 #include "tests/support/testsupport.h"
@@ -63,6 +64,7 @@ private slots:
     void failingStatementLeavesTheGridEmpty();
 
 private:
+    CodeIndexService m_codeIndex;
     std::unique_ptr<SearchWindow> m_window;
 };
 
@@ -73,7 +75,7 @@ void TestSearchWindow::init()
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 999)
 INSERT INTO ICD10 SELECT printf('X%04d', i), '測試碼' || i, 'Test code ' || i, 'Y' FROM n;
 )sql"));
-    m_window = std::make_unique<SearchWindow>();
+    m_window = std::make_unique<SearchWindow>(m_codeIndex);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -282,7 +284,7 @@ INSERT INTO CODES VALUES ('A00', '霍亂', 'Cholera', 'N'), ('Z99', '', '', 'Y')
 CREATE VIEW ICD10 AS SELECT ICD10_NO, CASE WHEN ICD10_NO = 'Z99' THEN json('{') ELSE ICD10_CNAME END
   AS ICD10_CNAME, ICD10_ENAME, ICD10_FLAG FROM CODES;
 )sql"));
-    m_window = std::make_unique<SearchWindow>();
+    m_window = std::make_unique<SearchWindow>(m_codeIndex);
     SearchWindow &window = *m_window;
     CapturedMessages messages;
     QTest::qWait(20); // the index is built after the window, and fails quietly

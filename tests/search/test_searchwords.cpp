@@ -3,7 +3,8 @@
 // English "Expression tree is too large".
 
 #include "core/error.h"
-#include "search/searchstatement.h"
+#include "search/searchcompose.h"
+#include "tests/support/searchsql.h"
 #include "tests/search/searchfixture.h"
 #include "tests/support/testsupport.h"
 
@@ -48,14 +49,14 @@ void TestSearchWords::theEngineAnswersUpToTheLimit()
     criteria.injuryKind = 1;
     criteria.mostSpecific = 1;
     criteria.careEpisode = 1;
-    const SearchStatement statement = ComposeSearch(criteria);
+    const SearchStatement statement = ComposeStatement(criteria);
     RowReader reader(statement.text(), statement.values);
     while (reader.next()) {
     }
 
     criteria = SearchCriteria();
     criteria.chineseWords = words(SearchWordLimit, QStringLiteral("霍亂"));
-    const SearchStatement found = ComposeSearch(criteria);
+    const SearchStatement found = ComposeStatement(criteria);
     RowReader rows(found.text(), found.values);
     int count = 0;
     while (rows.next())

@@ -2,8 +2,9 @@
 
 #include "core/error.h"
 #include "db/rowreader.h"
+#include "search/codeindex.h"
 #include "search/codelists.h"
-#include "search/searchstatement.h"
+#include "tests/support/searchsql.h"
 
 #include <string>
 
@@ -41,7 +42,7 @@ private:
 
 // Reads column 0 of every row of a statement into codes, each one as the
 // codes a mapping target stands for when mapped is set.
-QString collect(const SqlCondition &statement, bool mapped, JsonCodeList &codes)
+QString collect(const SqlText &statement, bool mapped, JsonCodeList &codes)
 {
     try {
         RowReader reader(statement.text, statement.values);
@@ -70,7 +71,7 @@ QVariantList EngineValues(const SearchStatement &statement, QString &error)
             JsonCodeList icd9Codes;
             error = collect(lookup.first, false, icd9Codes);
             if (error.isEmpty() && !icd9Codes.isEmpty())
-                error = collect({MappingByIcd9Codes, {icd9Codes.text()}, {}}, true, codes);
+                error = collect({MappingByIcd9Codes, {icd9Codes.text()}}, true, codes);
         } else {
             error = collect(lookup.first, true, codes);
         }
@@ -101,4 +102,26 @@ QString RunOnEngine(const SearchStatement &statement, int limit, const std::func
         return error.message();
     }
     return {};
+}
+
+QStringList IndexRows(const SearchStatement &statement)
+{
+    QStringList rows;
+    const CodeIndex &index = *statement.index;
+    for (const quint32 row : index.find(statement.search).value_or(std::vector<quint32>{}))
+        rows << QString::fromUtf8(index.cell(int(row), 0)) + u'\t' + QString::fromUtf8(index.cell(int(row), 1)) + u'\t'
+                    + QString::fromUtf8(index.cell(int(row), 2));
+    return rows;
+}
+
+QStringList EngineRows(const SearchStatement &statement)
+{
+    QStringList rows;
+    const QString error = RunOnEngine(statement, -1, [&rows](RowReader &reader) {
+        rows << QString::fromUtf8(reader.text(0)) + u'\t' + QString::fromUtf8(reader.text(1)) + u'\t'
+                    + QString::fromUtf8(reader.text(2));
+    });
+    if (!error.isEmpty())
+        rows << QStringLiteral("engine error: ") + error;
+    return rows;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 
@@ -19,3 +20,9 @@ class RowReader;
 QVariantList EngineValues(const SearchStatement &statement, QString &error);
 
 QString RunOnEngine(const SearchStatement &statement, int limit, const std::function<void(RowReader &)> &row);
+
+// The rows of a search as code, Chinese name and English name, one line
+// each with tabs between: as the code index finds them, and as the engine
+// does (with its message when it failed).
+QStringList IndexRows(const SearchStatement &statement);
+QStringList EngineRows(const SearchStatement &statement);

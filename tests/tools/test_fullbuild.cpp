@@ -1,6 +1,6 @@
 #include "db/codedatabase.h"
 #include "search/searchresultmodel.h"
-#include "search/searchstatement.h"
+#include "tests/support/searchsql.h"
 #include "tests/support/enginereference.h"
 #include "tests/support/testsupport.h"
 
@@ -28,7 +28,7 @@ QVariant single(const QString &sql)
 QStringList rowsOf(const SearchStatement &statement)
 {
     SearchResultModel model;
-    model.open(statement);
+    model.open(statement.index, statement.search);
     QStringList rows;
     for (int row = 0; row < model.rowCount(); ++row) {
         QStringList values;
@@ -125,7 +125,7 @@ void TestFullBuild::icd9CodeSearchFindsTheMappingOfAnECode()
     SearchCriteria criteria;
     criteria.icd9Code = QStringLiteral("E888");
     QSet<QString> found;
-    for (const QString &row : rowsOf(ComposeSearch(criteria)))
+    for (const QString &row : rowsOf(ComposeStatement(criteria)))
         found.insert(row.section(u'\x1f', 0, 0));
     for (const QString &target : targets)
         QVERIFY2(found.contains(target), qPrintable(target));
@@ -158,7 +158,7 @@ void TestFullBuild::searchesGiveWhatTheShellGives()
     if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
         QSKIP("the sqlite3 shell is not installed");
     QFETCH(SearchCriteria, criteria);
-    const SearchStatement statement = ComposeSearch(criteria);
+    const SearchStatement statement = ComposeStatement(criteria);
     const QStringList program = rowsOf(statement);
     QVERIFY(!program.isEmpty());
     QCOMPARE(program, shellRows(FullDatabasePath(), inlined(statement)));

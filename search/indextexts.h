@@ -1,0 +1,56 @@
+#pragma once
+
+#include "search/buildcancel.h"
+
+#include <QByteArrayView>
+#include <QString>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+// Texts of a table, column by column, row by row: each cell's bytes
+// followed by a NUL, as the engine hands text to LIKE. A column's texts lie
+// together, so that a search that reads one column reads no other.
+class IndexTexts final {
+public:
+    explicit IndexTexts(int columns);
+
+    qsizetype rows() const { return qsizetype(m_malformed.size()); }
+    QByteArrayView cell(qsizetype row, int column) const
+    {
+        const Column &texts = m_cells[std::size_t(column)];
+        const quint32 start = texts.starts[std::size_t(row)];
+        return QByteArrayView(texts.bytes.data() + start, qsizetype(texts.starts[std::size_t(row) + 1] - start - 1));
+    }
+    bool isNull(qsizetype row, int column) const
+    {
+        return m_nulls[std::size_t(row) * std::size_t(m_columns) + std::size_t(column)];
+    }
+    // A row with a cell that is not plain UTF-8 or holds a NUL.
+    bool isMalformed(qsizetype row) const { return m_malformed[std::size_t(row)]; }
+
+    // Reads every row of a statement, after size (the rows and the bytes of
+    // each column) has told how much room they take; the names of the given
+    // columns are folded where they hold compatibility ideographs.
+    void read(sqlite3 *db, const QString &statement, std::initializer_list<int> names, const QString &size,
+              const BuildCancelFlag &cancelled);
+
+    std::size_t memoryUse() const;
+
+private:
+    struct Column {
+        std::string bytes;
+        std::vector<quint32> starts{0}; // one a row, and the end
+    };
+
+    int m_columns;
+    std::vector<Column> m_cells;
+    std::vector<bool> m_nulls;     // row by row, column by column
+    std::vector<bool> m_malformed; // row by row
+};
+
+// The statement that measures a table for IndexTexts::read: its rows and
+// the text bytes of each column.
+QString TableSizeStatement(const char *table, std::initializer_list<const char *> columns);

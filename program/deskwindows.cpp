@@ -34,8 +34,9 @@ CurrentCode currentCodeOf(QWidget *window)
 
 Program::ModuleFactory AttachedToDesk(Desk &desk, Program::ModuleFactory createModule)
 {
-    return [&desk, createModule = std::move(createModule)](Module module, const QString &programDir) {
-        std::unique_ptr<QWidget> window = createModule(module, programDir);
+    return [&desk, createModule = std::move(createModule)](Module module, const QString &programDir,
+                                                           CodeIndexService &codeIndex) {
+        std::unique_ptr<QWidget> window = createModule(module, programDir, codeIndex);
         if (CurrentCode currentCode = currentCodeOf(window.get()))
             desk.attach(window.get(), std::move(currentCode));
         return window;

@@ -4,6 +4,7 @@
 #include "gui/guarded.h"
 #include "gui/artwork.h"
 #include "gui/codehandoff.h"
+#include "gui/handoffnotice.h"
 #include "gui/imagebutton.h"
 #include "gui/titles.h"
 #include "gui/windowstyle.h"
@@ -123,7 +124,7 @@ void ChapterBrowserWindow::onPictureReleased(ImageButton *picture)
 {
     const auto send = std::find(m_sendPictures.begin(), m_sendPictures.end(), picture);
     if (send != m_sendPictures.end()) {
-        CodeHandOff(m_selected.CodeToSend(int(send - m_sendPictures.begin()) + 1));
+        sendSlot(int(send - m_sendPictures.begin()) + 1);
     } else if (picture == m_closeButton) {
         close();
     } else if (picture == m_homeButton) {
@@ -284,4 +285,17 @@ void ChapterBrowserWindow::listChanged()
     }
     m_listContent->resize(right, bottom);
     m_listArea->verticalScrollBar()->setValue(0);
+}
+
+void ChapterBrowserWindow::sendSlot(int k)
+{
+    const QString code = m_selected.CodeToSend(k);
+    // An empty slot sends nothing; it says so where the window is there to
+    // receive, and stays as silent as any send when it is not.
+    if (code.isEmpty()) {
+        if (FindConsultationWindow())
+            ShowCaptionNotice(this, EmptySlotNotice);
+        return;
+    }
+    HandOffCodeFrom(this, m_database, code, WhenAbsent::StaySilent);
 }

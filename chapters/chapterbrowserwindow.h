@@ -64,6 +64,7 @@ protected:
 private:
     void buildList();
     void onPictureReleased(ImageButton *picture);
+    void sendSlot(int k);
     void goBack();
     void openChapter(int n);
     void openPathBar(int k);

@@ -9,6 +9,9 @@
 #include <QSqlQuery>
 #include <QToolTip>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const QString flagOfCode = QStringLiteral("SELECT ICD10_FLAG FROM ICD10 WHERE ICD10_NO = ?");
@@ -18,9 +21,31 @@ const QColor lightGrey(176, 176, 176);
 
 } // namespace
 
+double ContrastRatio(const QColor &first, const QColor &second)
+{
+    const auto luminance = [](const QColor &colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const double a = luminance(first);
+    const double b = luminance(second);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
 QColor NonSpecificCodeColour(const QColor &background)
 {
-    return background.lightnessF() >= 0.5 ? darkGrey : lightGrey;
+    // Towards whichever of black and white stands further from the ground.
+    const bool darken = ContrastRatio(Qt::black, background) >= ContrastRatio(Qt::white, background);
+    QColor grey = darken ? darkGrey : lightGrey;
+    while (ContrastRatio(grey, background) < ReadableContrast) {
+        const int level = grey.red() + (darken ? -8 : 8);
+        grey = QColor::fromRgb(std::clamp(level, 0, 255), std::clamp(level, 0, 255), std::clamp(level, 0, 255));
+        if (level <= 0 || level >= 255)
+            break;
+    }
+    return grey;
 }
 
 bool NonSpecificCodes::contains(const QString &code) const

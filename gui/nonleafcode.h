@@ -14,8 +14,14 @@ class QHelpEvent;
 inline const QString NonSpecificCodeTip = QStringLiteral("非最細碼，不可用於申報");
 
 // The grey of such a code's text on the given background: dark on light
-// backgrounds, light on dark ones, readable on either.
+// backgrounds, light on dark ones, and never below the contrast that body
+// text needs (4.5:1), so that on a mid-tone selection it deepens as far as
+// it must.
 QColor NonSpecificCodeColour(const QColor &background);
+
+// The contrast ratio of two colours by their relative luminance, 1 to 21.
+double ContrastRatio(const QColor &first, const QColor &second);
+inline constexpr double ReadableContrast = 4.5;
 
 // Which of the codes a list shows are not most specific, read from the
 // database as each is first asked for and remembered until the list

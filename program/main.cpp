@@ -1,7 +1,9 @@
 #include "db/accessreader.h"
+#include "desk/desk.h"
 #include "gui/language.h"
-#include "program/program.h"
+#include "program/deskwindows.h"
 #include "program/modulewindows.h"
+#include "program/program.h"
 
 #include <QApplication>
 
@@ -12,5 +14,7 @@ int main(int argc, char **argv)
         return *copied;
     QApplication application(argc, argv);
     SetUpFontsAndLanguage(application);
-    return RunProgram(CreateModuleWindow);
+    // Made first and ended last: the windows use it to their end.
+    Desk desk(UserDeskSettings());
+    return RunProgram(AttachedToDesk(desk, CreateModuleWindow));
 }

@@ -1,5 +1,6 @@
 #include "search/resultgridcontrol.h"
 
+#include "gui/handoffnotice.h"
 #include "search/resultrowactions.h"
 #include "search/searchresultmodel.h"
 
@@ -8,17 +9,19 @@
 #include <QMenu>
 #include <QTableView>
 
-ResultGridControl::ResultGridControl(QTableView *grid, SearchResultModel *model, bool offerHandOff)
+ResultGridControl::ResultGridControl(QTableView *grid, SearchResultModel *model, const CodeDatabase &database,
+                                     bool offerHandOff)
     : QObject(grid)
     , m_grid(grid)
     , m_model(model)
+    , m_database(database)
     , m_offerHandOff(offerHandOff)
 {
     grid->installEventFilter(this);
     grid->viewport()->installEventFilter(this);
     connect(grid, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &index) {
         if (m_offerHandOff)
-            HandOffResultRow(*m_model, index.row());
+            HandOffResultRow(m_grid, m_database, *m_model, index.row(), WhenAbsent::SaySo);
     });
 }
 
@@ -67,7 +70,9 @@ bool ResultGridControl::keyPressed(const QKeyEvent &key)
     }
     if (control && (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)) {
         if (m_offerHandOff)
-            HandOffResultRow(*m_model, currentRow());
+            HandOffResultRow(m_grid, m_database, *m_model, currentRow(), WhenAbsent::SaySo);
+        else
+            ShowCaptionNotice(m_grid->window(), HandOffNotOfferedNotice);
         return true;
     }
     return false;
@@ -83,7 +88,7 @@ void ResultGridControl::goToRow(int row)
 
 void ResultGridControl::showMenu(int row, const QPoint &globalPos)
 {
-    QMenu *menu = NewResultRowMenu(*m_model, row, m_offerHandOff, m_grid);
+    QMenu *menu = NewResultRowMenu(m_database, *m_model, row, m_offerHandOff, m_grid);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(globalPos);
 }

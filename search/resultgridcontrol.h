@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class CodeDatabase;
 class QKeyEvent;
 class QPoint;
 class QTableView;
@@ -12,12 +13,13 @@ class SearchResultModel;
 //   (the model holds every row), keeping the current column;
 // - Ctrl+C copies the current row's code;
 // - Ctrl+Enter and a double-click hand the row's code off, when the
-//   hand-off is offered;
+//   hand-off is offered; Ctrl+Enter names a consultation window that has
+//   gone since, or that was not there at start, in the caption;
 // - the context menu of a row (NewResultRowMenu).
 class ResultGridControl final : public QObject {
     Q_OBJECT
 public:
-    ResultGridControl(QTableView *grid, SearchResultModel *model, bool offerHandOff);
+    ResultGridControl(QTableView *grid, SearchResultModel *model, const CodeDatabase &database, bool offerHandOff);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -30,5 +32,6 @@ private:
 
     QTableView *m_grid;
     SearchResultModel *m_model;
+    const CodeDatabase &m_database;
     bool m_offerHandOff;
 };

@@ -37,12 +37,14 @@ void CopyResultField(const SearchResultModel &model, int row, ResultField field)
         QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }
 
-void HandOffResultRow(const SearchResultModel &model, int row)
+void HandOffResultRow(QWidget *from, const CodeDatabase &database, const SearchResultModel &model, int row,
+                      WhenAbsent whenAbsent)
 {
-    CodeHandOff(ResultFieldText(model, row, ResultField::Code));
+    HandOffCodeFrom(from->window(), database, ResultFieldText(model, row, ResultField::Code), whenAbsent);
 }
 
-QMenu *NewResultRowMenu(const SearchResultModel &model, int row, bool offerHandOff, QWidget *parent)
+QMenu *NewResultRowMenu(const CodeDatabase &database, const SearchResultModel &model, int row, bool offerHandOff,
+                        QWidget *parent)
 {
     auto *menu = new QMenu(parent);
     const std::pair<QString, ResultField> copies[] = {
@@ -56,7 +58,11 @@ QMenu *NewResultRowMenu(const SearchResultModel &model, int row, bool offerHandO
     if (offerHandOff) {
         menu->addSeparator();
         menu->addAction(PictureTip::HandOff + QStringLiteral("\tCtrl+Enter"), menu,
-                        [rows, row] { HandOffResultRow(*rows, row); });
+                        [&database, rows, row, parent] { HandOffResultRow(parent, database, *rows, row, WhenAbsent::SaySo); });
+    }
+    if (const QList<QAction *> own = parent->window()->actions(); !own.isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(own);
     }
     return menu;
 }

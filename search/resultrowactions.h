@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/handoffnotice.h"
+
 #include <QString>
 
 class QMenu;
@@ -18,9 +20,13 @@ QString ResultFieldText(const SearchResultModel &model, int row, ResultField fie
 void CopyResultField(const SearchResultModel &model, int row, ResultField field);
 
 // Hands the row's code off to the consultation window; nothing without a
-// code.
-void HandOffResultRow(const SearchResultModel &model, int row);
+// code. A code that is not most specific is named in the caption of from;
+// an absent consultation window is named there when asked.
+void HandOffResultRow(QWidget *from, const CodeDatabase &database, const SearchResultModel &model, int row,
+                      WhenAbsent whenAbsent);
 
-// The context menu of a row: 複製代碼, 複製中文名稱, 複製英文名稱 and, when
-// the hand-off is offered, the hand-off. Its actions act on that row.
-QMenu *NewResultRowMenu(const SearchResultModel &model, int row, bool offerHandOff, QWidget *parent);
+// The context menu of a row: 複製代碼, 複製中文名稱, 複製英文名稱, when the
+// hand-off is offered the hand-off, then the window's own actions (those of
+// the visit list). Its actions act on that row.
+QMenu *NewResultRowMenu(const CodeDatabase &database, const SearchResultModel &model, int row, bool offerHandOff,
+                        QWidget *parent);

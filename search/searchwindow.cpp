@@ -205,7 +205,7 @@ void SearchWindow::onPictureReleased(ImageButton *picture)
     } else if (picture == m_closeButton) {
         close();
     } else if (picture == m_handOffButton) {
-        HandOffResultRow(*m_resultModel, m_resultGrid->currentIndex().row());
+        HandOffResultRow(this, m_database, *m_resultModel, m_resultGrid->currentIndex().row(), WhenAbsent::StaySilent);
     }
 }
 

@@ -4,6 +4,8 @@
 #include "gui/imagebutton.h"
 #include "gui/picturetips.h"
 #include "gui/radiogroup.h"
+#include "search/fieldkeys.h"
+#include "search/icd9rowtip.h"
 #include "search/icd9tips.h"
 #include "search/resultcelldelegate.h"
 #include "search/resultgridcontrol.h"
@@ -50,7 +52,12 @@ void AddSearchWindowAids(SearchWindow &window)
     QObject::connect(window.resultModel(), &QAbstractItemModel::modelReset, cells,
                      [&window, cells] { cells->newResult(WordsSearchedFor(window.criteria())); });
     setSelectionColours(window.resultGrid());
-    new ResultGridControl(window.resultGrid(), window.resultModel(), !window.handOffButton()->isHidden());
+    new ResultGridControl(window.resultGrid(), window.resultModel(), window.database(), !window.handOffButton()->isHidden());
+
+    LeadDownIntoGrid({window.codePrefixField(), window.icd9CodeField(), window.chineseWordsField(),
+                      window.icd9WordsField(), window.englishWordsField()},
+                     window.resultGrid());
+    ShowIcd9OriginOnRows(window.resultGrid(), window.database(), [&window] { return window.criteria(); });
 
     QObject::connect(new QShortcut(Qt::Key_Escape, &window), &QShortcut::activated, &window,
                      [&window] { ClearSearchWindow(window); });

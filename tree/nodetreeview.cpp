@@ -3,7 +3,12 @@
 #include "tree/nodedelegate.h"
 #include "tree/treemarkers.h"
 
+#include "core/codetext.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <vector>
@@ -171,4 +176,26 @@ void NodeTreeView::mouseReleaseEvent(QMouseEvent *event)
     QTreeWidget::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton)
         emit clickedAnywhere();
+}
+
+QString NodeCode(const QString &text)
+{
+    // A code node starts with its code; an outline line with its range
+    // before the colon.
+    const QString word = icd::FirstWord(text.trimmed());
+    const QString range = icd::TextBeforeColon(word);
+    return range.isEmpty() ? word : range;
+}
+
+void NodeTreeView::keyPressEvent(QKeyEvent *event)
+{
+    // The code alone, as the search grid copies it, not the node's text.
+    if (event->matches(QKeySequence::Copy)) {
+        if (const QTreeWidgetItem *node = currentItem())
+            if (const QString code = NodeCode(node->text(0)); !code.isEmpty())
+                QGuiApplication::clipboard()->setText(code, QClipboard::Clipboard);
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
 }

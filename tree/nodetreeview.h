@@ -8,6 +8,9 @@
 class CodeDatabase;
 class NodeDelegate;
 
+// The code a node stands for: a code node's code, an outline line's range.
+QString NodeCode(const QString &text);
+
 // A tree view drawn as the tree browser shows its nodes: light yellow, the
 // node's text only, and the window's own plus and minus markers in place of
 // lines and standard buttons. It is filled in one step from a built tree.
@@ -35,6 +38,7 @@ signals:
 protected:
     void drawBranches(QPainter *painter, const QRect &rect, const QModelIndex &index) const override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // Scrolls the children of a node just expanded into view, as many as

@@ -2,6 +2,7 @@
 
 #include "gui/artwork.h"
 #include "gui/codehandoff.h"
+#include "gui/handoffnotice.h"
 #include "gui/imagebutton.h"
 #include "gui/guarded.h"
 #include "core/error.h"
@@ -17,6 +18,7 @@
 #include "tree/nodetreeview.h"
 #include "tree/treebrowserwindowlayout.h"
 #include "tree/treemarkers.h"
+#include "tree/treewindowaids.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -103,6 +105,7 @@ TreeBrowserWindow::TreeBrowserWindow(const CodeDatabase &database, const Message
 
     if (!FindConsultationWindow())
         m_handOffButton->hide();
+    AddTreeWindowAids(*this);
 }
 
 void TreeBrowserWindow::onActivated()
@@ -199,7 +202,7 @@ void TreeBrowserWindow::onPictureReleased(ImageButton *picture)
     } else if (picture == m_handOffButton) {
         // An empty code (the lone node of a query without rows) sends nothing.
         if (const std::optional<QString> code = HandOffCode())
-            CodeHandOff(*code);
+            HandOffCodeFrom(this, m_database, *code, WhenAbsent::StaySilent);
         else
             QToolTip::showText(m_handOffButton->mapToGlobal(QPoint(0, m_handOffButton->height())),
                                NoCodeToHandOffMessage, m_handOffButton);

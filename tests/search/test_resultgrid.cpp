@@ -104,6 +104,9 @@ private slots:
     void searchedWordsAreShown();
     void escapeClearsEveryCriterion();
     void icd9TipsOnTheFieldAndTheFooter();
+    void downLeadsFromAnyFieldIntoTheGrid_data();
+    void downLeadsFromAnyFieldIntoTheGrid();
+    void rowsFoundThroughIcd9NameTheirIcd9Code();
 
 private:
     void openWindow(const QString &database);
@@ -347,6 +350,76 @@ void TestResultGrid::icd9TipsOnTheFieldAndTheFooter()
     QVERIFY(footer.contains("E119")); // and the codes that map to the row
     window.icd9CodeField()->setText("999");
     QCOMPARE(tipAt(window.icd9CodeField(), {5, 5}), QString());
+}
+
+void TestResultGrid::downLeadsFromAnyFieldIntoTheGrid_data()
+{
+    QTest::addColumn<int>("field");
+    const QStringList names{"ICD-10 code", "ICD-9 code", "Chinese name", "ICD-9 name", "English name"};
+    for (int field = 0; field < names.size(); ++field)
+        QTest::newRow(qPrintable(names[field])) << field;
+}
+
+void TestResultGrid::downLeadsFromAnyFieldIntoTheGrid()
+{
+    QFETCH(int, field);
+    SearchWindow &window = *m_window;
+    QLineEdit *fields[] = {window.codePrefixField(), window.icd9CodeField(), window.chineseWordsField(),
+                           window.icd9WordsField(), window.englishWordsField()};
+    QLineEdit *from = fields[field];
+
+    // Nothing to go to yet: the field keeps the focus.
+    from->setFocus();
+    QTest::keyClick(from, Qt::Key_Down);
+    QVERIFY(from->hasFocus());
+
+    search("A00"); // A00, A000, A001, A0019
+    QSignalSpy resets(window.resultModel(), &QAbstractItemModel::modelReset);
+    from->setFocus();
+    QTest::keyClick(from, Qt::Key_Down);
+    QVERIFY(window.resultGrid()->hasFocus());
+    QCOMPARE(window.resultGrid()->currentIndex().row(), 0);
+    QCOMPARE(window.footerCode()->text(), "A00");
+    QTest::keyClick(window.resultGrid(), Qt::Key_Down);
+    QCOMPARE(window.footerCode()->text(), "A000");
+    QCOMPARE(resets.count(), 0);
+
+    // Enter in the field still searches, and Down finds the first row again.
+    from->setFocus();
+    QTest::keyClick(from, Qt::Key_Return);
+    QVERIFY(resets.count() > 0);
+    QTest::keyClick(from, Qt::Key_Down);
+    QCOMPARE(window.footerCode()->text(), "A00");
+}
+
+void TestResultGrid::rowsFoundThroughIcd9NameTheirIcd9Code()
+{
+    SearchWindow &window = *m_window;
+    QTableView *grid = window.resultGrid();
+    const auto tipOfRow = [&](int row) {
+        return tipAt(grid->viewport(), grid->visualRect(window.resultModel()->index(row, 1)).center());
+    };
+    window.icd9CodeField()->setText("813");
+    // 813.41 maps to S52501A, which brings in its D and S; 813.51 maps to
+    // S52501B, which brings in the same three.
+    window.runSearch();
+    QStringList codes;
+    for (int row = 0; row < window.resultModel()->rowCount(); ++row)
+        codes << window.resultModel()->text(row, "ICD10_NO");
+    QCOMPARE(codes, (QStringList{"S52501A", "S52501D", "S52501S"}));
+    const QString both = "由 ICD9 碼對應而來：\n813.41 橈骨下端閉鎖性骨折\n813.51 橈骨下端開放性骨折";
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(tipOfRow(row), both);
+
+    // Only the ICD-9 codes that begin as typed.
+    window.icd9CodeField()->setText("813.4");
+    window.runSearch();
+    QCOMPARE(window.resultModel()->rowCount(), 3);
+    QCOMPARE(tipOfRow(0), "由 ICD9 碼對應而來：\n813.41 橈骨下端閉鎖性骨折");
+    // A search without an ICD-9 criterion shows no such tip.
+    window.icd9CodeField()->clear();
+    search("S52501A");
+    QCOMPARE(tipOfRow(0), QString());
 }
 
 QTEST_MAIN(TestResultGrid)

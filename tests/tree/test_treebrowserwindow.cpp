@@ -8,6 +8,8 @@
 #include "tree/treebrowserwindow.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -169,6 +171,10 @@ private slots:
     void nonSpecificCodesAreGrey();
     void handOffWithoutANodeSaysSo();
     void expandingShowsTheChildren();
+    void enterAndShowLeaveTheTypedCodeSelected_data();
+    void enterAndShowLeaveTheTypedCodeSelected();
+    void expandAllKeepsTheTopInView();
+    void ctrlCCopiesTheCodeAlone();
 };
 
 void TestTreeBrowserWindow::initTestCase()
@@ -337,11 +343,6 @@ void TestTreeBrowserWindow::refusesShortKeys()
     window.codeField()->setText(QStringLiteral("A"));
     window.showButton()->click();
     QVERIFY(CodeView(window));
-    QCOMPARE(window.codeTree()->topLevelItem(0)->text(0), QStringLiteral("A01 傷寒"));
-
-    // Enter in the box builds nothing.
-    window.codeField()->setText(QStringLiteral("A00"));
-    QTest::keyClick(window.codeField(), Qt::Key_Return);
     QCOMPARE(window.codeTree()->topLevelItem(0)->text(0), QStringLiteral("A01 傷寒"));
 }
 
@@ -517,6 +518,75 @@ void TestTreeBrowserWindow::expandingShowsTheChildren()
     QVERIFY(last->isExpanded());
     QVERIFY(shown.contains(view->visualItemRect(last)));
     QVERIFY(shown.contains(view->visualItemRect(last->child(last->childCount() - 1))));
+}
+
+void TestTreeBrowserWindow::enterAndShowLeaveTheTypedCodeSelected_data()
+{
+    QTest::addColumn<bool>("enter");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("顯示, a code") << false << "A010" << "A010 傷寒甲";
+    QTest::newRow("Enter, a code") << true << "A010" << "A010 傷寒甲";
+    QTest::newRow("Enter, a code with its dot") << true << "a01.0" << "A010 傷寒甲";
+    QTest::newRow("Enter, a prefix") << true << "A0" << "A00 霍亂";
+}
+
+void TestTreeBrowserWindow::enterAndShowLeaveTheTypedCodeSelected()
+{
+    QFETCH(bool, enter);
+    QFETCH(QString, typed);
+    QFETCH(QString, selected);
+    TreeBrowserWindow window(TestDatabase(), TestMessages());
+    Activate(window);
+    window.codeField()->setFocus();
+    window.codeField()->setText(typed);
+    if (enter)
+        QTest::keyClick(window.codeField(), Qt::Key_Return);
+    else
+        window.showButton()->click();
+    QVERIFY(CodeView(window));
+    QVERIFY(window.codeTree()->selectedNode());
+    QCOMPARE(window.codeTree()->selectedNode()->text(0), selected);
+    // The focus stays where it was: the hand-off picture still waits for a
+    // node clicked in the tree.
+    QVERIFY(!window.codeTree()->hasFocus());
+    QVERIFY(!window.HandOffCode());
+}
+
+void TestTreeBrowserWindow::expandAllKeepsTheTopInView()
+{
+    TreeBrowserWindow window(TestDatabase(), TestMessages());
+    Activate(window);
+    window.codeField()->setText(QStringLiteral("B1")); // 40 nodes, more than the view shows
+    window.showButton()->click();
+    Release(window.expandAllButton());
+    QVERIFY(AllExpanded(window.codeTree(), true).isEmpty());
+    QVERIFY(window.codeTree()->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(window.codeTree()->verticalScrollBar()->value(), 0);
+    Release(window.backButton());
+    Release(window.expandAllButton());
+    QCOMPARE(window.chapterTree()->verticalScrollBar()->value(), 0);
+}
+
+void TestTreeBrowserWindow::ctrlCCopiesTheCodeAlone()
+{
+    TreeBrowserWindow window(TestDatabase(), TestMessages());
+    Activate(window);
+    window.codeField()->setText(QStringLiteral("A01"));
+    window.showButton()->click();
+    window.codeTree()->setFocus();
+    window.codeTree()->setCurrentItem(Find(window.codeTree(), QStringLiteral("A010 傷寒甲")));
+    QTest::keyClick(window.codeTree(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("A010"));
+    // An outline line gives its range.
+    Release(window.backButton());
+    QTreeWidgetItem *chapter = window.chapterTree()->topLevelItem(0)->child(0);
+    chapter->setExpanded(true);
+    chapter->child(0)->setExpanded(true);
+    window.chapterTree()->setFocus();
+    window.chapterTree()->setCurrentItem(Find(window.chapterTree(), QStringLiteral("  A00-A09:腸道傳染病")));
+    QTest::keyClick(window.chapterTree(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("A00-A09"));
 }
 
 QTEST_MAIN(TestTreeBrowserWindow)

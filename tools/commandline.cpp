@@ -79,6 +79,16 @@ ToolCommand ParseToolCommand(const QStringList &args)
         command.script = rest[1];
         return command;
     }
+    if (name == u"find") {
+        if (rest.isEmpty() || rest.size() > 2)
+            return wrong(QStringLiteral("find needs the database and at most one query: icd9db find DB [QUERY]"));
+        ToolCommand command;
+        command.action = ToolCommand::Action::Find;
+        command.database = rest[0];
+        command.query = rest.value(1);
+        command.readQueries = rest.size() == 1;
+        return command;
+    }
     return wrong(QStringLiteral("unknown command '%1'").arg(name));
 }
 
@@ -89,6 +99,8 @@ QString ToolUsage()
         "  icd9db build OUT.mdb [--icd10 FILE] [--icd9 FILE] [--map FILE] [--access FILE.mdb]\n"
         "                       [--edition TEXT] [--force]\n"
         "  icd9db sql OUT.mdb SCRIPT.sql\n"
+        "  icd9db find DB [QUERY]   the best codes for a query in any words; without QUERY,\n"
+        "                           one query a line from standard input, one line of codes each\n"
         "  icd9db --help\n"
         "\n"
         "  --icd10   NHIA ICD-10-CM table (.xlsx, or .csv in UTF-8 or Big5) or our .tsv\n"

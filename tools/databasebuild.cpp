@@ -7,6 +7,7 @@
 #include "tools/databasewriter.h"
 #include "tools/nhiatable.h"
 #include "tools/outputpath.h"
+#include "tools/termstable.h"
 #include "tools/tsvimport.h"
 
 #include <QFile>
@@ -99,6 +100,7 @@ ImportReport BuildCodeDatabase(const BuildRequest &request, const Progress &prog
     DatabaseWriter writer(request.output);
     writer.begin();
     tables.write(writer);
+    WriteEntryTerms(writer.handle());
     writer.finish();
     return tables.report();
 }

@@ -4,8 +4,10 @@
 #include "tools/commandline.h"
 #include "tools/databasebuild.h"
 #include "tools/databasewriter.h"
+#include "tools/findcommand.h"
 #include "tools/outputpath.h"
 #include "tools/storednames.h"
+#include "tools/termstable.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -58,6 +60,7 @@ int fromSql(const QString &database, const QString &path)
     writer.begin();
     writer.execute(script.readAll());
     const int folded = FoldStoredNames(writer.handle());
+    WriteEntryTerms(writer.handle());
     writer.finish();
     QTextStream(stdout) << "Built " << database << "\nNames whose look-alike characters were folded to NFC: " << folded << '\n';
     return 0;
@@ -73,6 +76,8 @@ int run(const ToolCommand &command, ProgressLine &progress)
         return build(command.build, progress);
     case ToolCommand::Action::Sql:
         return fromSql(command.database, command.script);
+    case ToolCommand::Action::Find:
+        return RunFind(command.database, command.query, command.readQueries, stdin, stdout);
     case ToolCommand::Action::Wrong:
         break;
     }

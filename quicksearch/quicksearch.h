@@ -1,0 +1,130 @@
+#pragma once
+
+#include "quicksearch/entryterms.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace quick {
+
+// One row of the ICD-10-CM table as the quick search keeps it.
+struct CodeRow {
+    QString code; // without the dot
+    QString chineseName;
+    QString englishName;
+    bool billable = false;
+};
+
+// A code found, with how it was found when not by its own code or name
+// ("同義詞：五十肩").
+struct QuickHit {
+    QString code; // without the dot
+    QString chineseName;
+    QString englishName;
+    bool billable = false;
+    QString how;
+    double score = 0;
+};
+
+// The search in the clinician's own words: one line that takes a code in
+// any form, a range of codes, Chinese or English words in any order,
+// entry terms (lay words, abbreviations, older names), simplified
+// characters and small typos, and ranks what it finds best first. Built
+// once from the code rows and the terms; searching is read-only and may run
+// on any thread.
+class QuickSearch final {
+public:
+    QuickSearch(const QList<CodeRow> &rows, const QList<EntryTerm> &terms);
+
+    // The best hits for a query, at most limit of them; none for a query
+    // without anything to look for.
+    QList<QuickHit> find(const QString &query, int limit = 20) const;
+
+    int rowCount() const { return int(m_rows.size()); }
+    int termCount() const { return int(m_terms.size()); }
+    // Bytes the index holds.
+    qsizetype memoryUse() const;
+
+private:
+    struct Row {
+        uint32_t chinese;  // offset in m_names
+        uint32_t english;  // offset in m_englishNames
+        uint16_t chineseLength;
+        uint16_t englishLength;
+        uint8_t codeLength;
+        uint8_t side;      // SideFlags of the name
+        bool billable;
+        char code[8];
+    };
+    struct Term {
+        QString text;
+        uint32_t source; // index in m_sources
+        bool icd9;       // an ICD-9-CM name
+    };
+    // One searchable text: a row's Chinese or English name, or a term.
+    struct Entry {
+        uint32_t firstChar;  // its meaningful Chinese characters in m_chars
+        uint32_t firstWord;  // its meaningful words in m_wordSequence
+        uint16_t charCount;
+        uint16_t wordCount;
+        uint32_t owner;      // row, or term (for a term entry)
+        bool term;
+    };
+    struct Token;
+    struct Scored;
+
+    void addEntry(const QString &folded, uint32_t owner, bool term);
+    int wordId(const QByteArray &word, bool add);
+    void buildPostings();
+    void buildTermRows(const QList<EntryTerm> &terms);
+    // The sorted rows whose code starts with prefix, at most `most` of them.
+    std::pair<uint32_t, uint32_t> rowsStartingWith(const QString &prefix, int most) const;
+    QString rowCode(uint32_t row) const;
+    QString chineseName(uint32_t row) const;
+    QString englishName(uint32_t row) const;
+    QList<QuickHit> findCodes(const QString &low, const QString &high, int limit) const;
+    std::vector<Token> tokens(const QString &folded) const;
+    // Scores the rows the tokens find, less offset, into best (a row keeps
+    // its highest score).
+    void score(const std::vector<Token> &tokens, int side, double offset, QHash<uint32_t, Scored> &best) const;
+    QString traditional(const QString &folded) const;
+
+    std::vector<Row> m_rows;                 // sorted by code
+    QString m_names;                         // Chinese names, one after another
+    QByteArray m_englishNames;               // English names (UTF-8)
+    std::vector<Term> m_terms;
+    QStringList m_sources;
+    std::vector<Entry> m_entries;
+    std::vector<char16_t> m_chars;           // folded, fillers left out
+    std::vector<uint32_t> m_wordSequence;    // word ids, fillers left out
+    // Chinese character → entries holding it (each once).
+    std::vector<int32_t> m_charSlot;         // 65,536 slots, -1 for none
+    std::vector<uint32_t> m_charStart;       // slot → first posting; one more at the end
+    std::vector<uint32_t> m_charPostings;
+    // Word → entries holding it.
+    struct WordHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view word) const { return std::hash<std::string_view>()(word); }
+    };
+    std::unordered_map<std::string, int, WordHash, std::equal_to<>> m_wordIds;
+    std::vector<QByteArray> m_words;
+    std::vector<uint32_t> m_wordStart;
+    std::vector<uint32_t> m_wordPostings;
+    std::unordered_map<std::string, std::vector<int>> m_stems;
+    std::vector<std::vector<int>> m_wordsByLength;
+    // Row → its entries (its two names, then the terms that lead to it).
+    std::vector<uint32_t> m_rowEntryStart;
+    std::vector<uint32_t> m_rowEntries;
+    // Term entry → the rows it leads to, its own code first.
+    std::vector<uint32_t> m_termRowStart;   // by term index
+    std::vector<uint32_t> m_termRows;
+};
+
+} // namespace quick

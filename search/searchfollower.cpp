@@ -3,6 +3,7 @@
 #include "gui/radiogroup.h"
 
 #include <QAbstractItemModel>
+#include <QElapsedTimer>
 #include <QLineEdit>
 
 SearchFollower::SearchFollower(const QList<QLineEdit *> &fields, const QList<RadioGroup *> &groups,
@@ -10,8 +11,13 @@ SearchFollower::SearchFollower(const QList<QLineEdit *> &fields, const QList<Rad
     : QObject(parent)
 {
     m_timer.setSingleShot(true);
-    m_timer.setInterval(PauseMs);
-    connect(&m_timer, &QTimer::timeout, this, std::move(search));
+    m_timer.setInterval(0);
+    connect(&m_timer, &QTimer::timeout, this, [this, search = std::move(search)] {
+        QElapsedTimer cost;
+        cost.start();
+        search();
+        m_timer.setInterval(cost.elapsed() < FrameMs ? 0 : PauseMs);
+    });
     auto restart = [this] { m_timer.start(); };
     for (QLineEdit *field : fields)
         connect(field, &QLineEdit::textChanged, this, restart);

@@ -54,7 +54,7 @@ private slots:
     void cleanup();
     void enterRunsOneSearch_data();
     void enterRunsOneSearch();
-    void typingOrChoosingRunsTheSearchAfterAPause();
+    void typingOrChoosingRunsTheSearchAfterTheKeys();
     void showsTheCountOrWhatFoundNothing();
     void searchPictureRunsTheSearch();
     void footerFollowsTheCurrentRow();
@@ -118,7 +118,7 @@ void TestSearchWindow::enterRunsOneSearch()
         QCOMPARE(passedOn.returns, 1);
 }
 
-void TestSearchWindow::typingOrChoosingRunsTheSearchAfterAPause()
+void TestSearchWindow::typingOrChoosingRunsTheSearchAfterTheKeys()
 {
     SearchWindow &window = *m_window;
     window.activateWindow();

@@ -5,7 +5,8 @@
 #include "search/searchwindow.h"
 #include "tree/treebrowserwindow.h"
 
-std::unique_ptr<QWidget> CreateModuleWindow(Module module, const QString &programDir, CodeIndexService &codeIndex)
+std::unique_ptr<QWidget> CreateModuleWindow(Module module, const QString &programDir, CodeIndexService &codeIndex,
+                                            QuickSearchService &quickSearch)
 {
     switch (module) {
     case Module::ChapterBrowser:
@@ -15,7 +16,7 @@ std::unique_ptr<QWidget> CreateModuleWindow(Module module, const QString &progra
     case Module::Assessment:
         return std::make_unique<AssessmentWindow>(programDir + QStringLiteral("/qa.txt"));
     case Module::CodeSearch:
-        return std::make_unique<SearchWindow>(codeIndex);
+        return std::make_unique<SearchWindow>(codeIndex, quickSearch);
     case Module::None:
         break;
     }

@@ -6,6 +6,7 @@
 #include "gui/messagebox.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QEvent>
 #include <QTimer>
@@ -44,6 +45,7 @@ private:
 Program::Program(const QString &programDir, ModuleFactory createModule)
     : m_programDir(programDir)
     , m_createModule(std::move(createModule))
+    , m_quickSearch(std::make_unique<QuickSearchService>(QDir(programDir).filePath(quick::ClinicTermFileName())))
     , m_main(std::make_unique<MainWindow>(programDir, static_cast<ModuleSource &>(*this)))
 {
 }
@@ -56,6 +58,7 @@ Program::~Program()
         module.reset();
     m_main.reset();
     m_codeIndex.reset();
+    m_quickSearch.reset();
     CloseCodeDatabase();
 }
 
@@ -76,7 +79,7 @@ void Program::createModulesUpTo(Module module)
 {
     while (m_modulesMade <= size_t(module) - size_t(AllModules[0])) {
         const Module next = AllModules[m_modulesMade];
-        std::unique_ptr<QWidget> window = m_createModule(next, m_programDir, *m_codeIndex);
+        std::unique_ptr<QWidget> window = m_createModule(next, m_programDir, *m_codeIndex, *m_quickSearch);
         if (auto *moduleWindow = qobject_cast<ModuleWindow *>(window.get())) {
             QObject::connect(moduleWindow, &ModuleWindow::activated, [this](Module m) { m_active = m; });
             QObject::connect(moduleWindow, &ModuleWindow::closed, [this] { m_active = Module::None; });

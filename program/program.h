@@ -3,6 +3,7 @@
 #include "db/databasefilecheck.h"
 #include "gui/module.h"
 #include "mainmenu/mainwindow.h"
+#include "quicksearch/quicksearchservice.h"
 #include "search/codeindexservice.h"
 
 #include <QString>
@@ -21,7 +22,8 @@
 class Program final : private ModuleSource {
 public:
     using ModuleFactory = std::function<std::unique_ptr<QWidget>(Module module, const QString &programDir,
-                                                                 CodeIndexService &codeIndex)>;
+                                                                 CodeIndexService &codeIndex,
+                                                                 QuickSearchService &quickSearch)>;
 
     Program(const QString &programDir, ModuleFactory createModule);
     ~Program();
@@ -46,6 +48,9 @@ private:
     ModuleFactory m_createModule;
     // The code index of the open database, for the search window.
     std::unique_ptr<CodeIndexService> m_codeIndex = std::make_unique<CodeIndexService>();
+    // The quick search of the open database, with the clinic's own terms
+    // from the program's folder.
+    std::unique_ptr<QuickSearchService> m_quickSearch;
     std::array<std::unique_ptr<QWidget>, std::size(AllModules)> m_modules;
     std::size_t m_modulesMade = 0;
     Module m_active = Module::None;

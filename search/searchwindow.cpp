@@ -15,6 +15,7 @@
 #include "search/searchfollower.h"
 #include "search/searchresultmodel.h"
 #include "search/searchcompose.h"
+#include "search/quicksearchline.h"
 #include "search/searchwindowaids.h"
 #include "search/searchwindowlayout.h"
 
@@ -80,6 +81,12 @@ SearchWindow::SearchWindow(CodeIndexService &codeIndex, QWidget *parent)
         m_resultModel, [this] { runSearch(); }, this);
     new ResultStatus(this, CodeSearchTitle, m_resultGrid, m_resultModel, [this] { return criteria(); });
     m_codeIndex.prepare(CodeDatabaseAddress(), CodeDatabaseGeneration());
+}
+
+SearchWindow::SearchWindow(CodeIndexService &codeIndex, QuickSearchService &quickSearch, QWidget *parent)
+    : SearchWindow(codeIndex, parent)
+{
+    m_quickSearchLine = new QuickSearchLine(*this, quickSearch);
 }
 
 void SearchWindow::buildCriteria()

@@ -4,6 +4,8 @@
 #include "search/searchcriteria.h"
 
 class CodeIndexService;
+class QuickSearchService;
+class QuickSearchLine;
 class ImageButton;
 class QFrame;
 class QLabel;
@@ -20,6 +22,9 @@ class SearchWindow final : public ModuleWindow {
 public:
     // The index service answers its searches; it outlives the window.
     explicit SearchWindow(CodeIndexService &codeIndex, QWidget *parent = nullptr);
+    // With the quick-search line below the criteria, answered by quickSearch,
+    // which outlives the window.
+    SearchWindow(CodeIndexService &codeIndex, QuickSearchService &quickSearch, QWidget *parent = nullptr);
 
     // Runs one search with the criteria as they stand.
     void runSearch();
@@ -41,6 +46,8 @@ public:
     ImageButton *closeButton() const { return m_closeButton; }
     ImageButton *handOffButton() const { return m_handOffButton; }
     QTableView *resultGrid() const { return m_resultGrid; }
+    // Null without a quick-search service.
+    QuickSearchLine *quickSearchLine() const { return m_quickSearchLine; }
     SearchResultModel *resultModel() const { return m_resultModel; }
     // The current row's code, Chinese name and English name.
     QLabel *footerCode() const { return m_footerCode; }
@@ -88,5 +95,6 @@ private:
     QLabel *m_footerChineseName = nullptr;
     QLabel *m_footerEnglishName = nullptr;
     ImageButton *m_handOffButton = nullptr;
+    QuickSearchLine *m_quickSearchLine = nullptr;
     CodeIndexService &m_codeIndex;
 };

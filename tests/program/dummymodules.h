@@ -27,13 +27,15 @@ public:
 
 inline Program::ModuleFactory DummyModules()
 {
-    return [](Module module, const QString &, CodeIndexService &) { return std::make_unique<DummyModule>(module); };
+    return [](Module module, const QString &, CodeIndexService &, QuickSearchService &) {
+        return std::make_unique<DummyModule>(module);
+    };
 }
 
 // The same, noting the number of each window as it is made.
 inline Program::ModuleFactory RecordedModules(std::vector<int> &made)
 {
-    return [&made](Module module, const QString &, CodeIndexService &) {
+    return [&made](Module module, const QString &, CodeIndexService &, QuickSearchService &) {
         made.push_back(int(module));
         return std::make_unique<DummyModule>(module);
     };

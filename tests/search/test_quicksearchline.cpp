@@ -101,7 +101,7 @@ void TestQuickSearchLine::windowAndFindCommandRankAlike()
 {
     const QStringList queries{QStringLiteral("攝護腺"), QStringLiteral("BPH"), QStringLiteral("malignant neoplasm"),
                               QStringLiteral("S52"), QStringLiteral("右側 骨折"), QStringLiteral("腮腺炎"),
-                              QStringLiteral("nothing like this")};
+                              QStringLiteral("qxqxqxqx")};
     const QStringList command = findCommandLines(m_database, queries);
     QCOMPARE(command.size(), queries.size());
     for (int i = 0; i < queries.size(); ++i) {

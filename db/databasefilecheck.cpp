@@ -46,7 +46,7 @@ struct DatabaseFileCheck::Run {
 QString DatabaseFileProblem(const QString &fileName)
 {
     sqlite3 *db = nullptr;
-    const int opened = sqlite3_open_v2(QFile::encodeName(fileName).constData(), &db,
+    const int opened = sqlite3_open_v2(fileName.toUtf8().constData(), &db,
                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     QString problem;
     if (opened != SQLITE_OK)
@@ -61,7 +61,8 @@ DatabaseFileCheck::DatabaseFileCheck(const QString &fileName, QObject *context,
                                      std::function<void(const QString &)> done)
     : m_run(std::make_shared<Run>())
 {
-    const QByteArray name = QFile::encodeName(fileName);
+    // SQLite takes file names in UTF-8 on every platform.
+    const QByteArray name = fileName.toUtf8();
     m_run->thread = std::thread([run = m_run, name, context, done = std::move(done)] {
         sqlite3 *db = nullptr;
         QString problem;

@@ -13,6 +13,8 @@ std::optional<WindowHandle> FindTopLevelWindow(const QString &caption)
 void BringToFrontRestored(WindowHandle window)
 {
     const HWND handle = reinterpret_cast<HWND>(window);
-    SetForegroundWindow(handle);
+    // Back to its normal size and place first: a minimised window made the
+    // foreground one stays an icon.
     ShowWindow(handle, SW_RESTORE);
+    SetForegroundWindow(handle);
 }

@@ -2,6 +2,8 @@
 # Installs the Debian 12 packages that are missing from the sets asked for:
 #   install-deps.sh run    what building and running the program need
 #   install-deps.sh test   that, and what the tests and benchmarks need
+#   install-deps.sh windows what the Windows cross-build, its installer and
+#                           its tests under Wine need (scripts/build-windows.sh)
 # With everything present it does nothing, and needs neither root nor the
 # network.
 set -euo pipefail
@@ -36,10 +38,27 @@ test_set=(
   debootstrap
 )
 
+windows_set=(
+  cmake ninja-build pkg-config
+  # the compilers, and Qt's own tools (moc, rcc, uic) for the prebuilt Qt
+  g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools
+  # Debian's sources of SQLite, Qt's SQLite driver, zlib, libzip and libcsv
+  # (dpkg-source), SQLite's amalgamation made with Tcl
+  dpkg-dev tcl
+  # Qt's Traditional Chinese translation, shipped with the program
+  qt6-translations-l10n
+  # the installer and its icon
+  nsis imagemagick
+  # the program and its tests under Wine on an X server with a window
+  # manager, driven by xdotool, with screenshots (ImageMagick's import)
+  wine64 xvfb xauth openbox xdotool
+)
+
 case "${1:-test}" in
   run) packages=("${build_set[@]}" "${run_set[@]}") ;;
   test) packages=("${build_set[@]}" "${run_set[@]}" "${test_set[@]}") ;;
-  *) echo "usage: $0 run|test" >&2; exit 2 ;;
+  windows) packages=("${windows_set[@]}") ;;
+  *) echo "usage: $0 run|test|windows" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,16 +1,12 @@
 #include "tools/databasewriter.h"
 
 #include "core/codetables.h"
+#include "tools/filesystem.h"
 #include "tools/interruptcleanup.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
-#include <unistd.h>
 
 DatabaseWriter::DatabaseWriter(const QString &targetPath)
     : m_target(targetPath)
@@ -48,7 +44,7 @@ void DatabaseWriter::begin()
 {
     m_interruptCleanup = std::make_unique<RemoveOnInterrupt>(m_temporary);
     QFile::remove(m_temporary);
-    check(sqlite3_open_v2(QFile::encodeName(m_temporary).constData(), &m_db,
+    check(sqlite3_open_v2(m_temporary.toUtf8().constData(), &m_db,
                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
           "cannot create the database file");
     check(sqlite3_exec(m_db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN;", nullptr, nullptr, nullptr),
@@ -108,18 +104,6 @@ void DatabaseWriter::finish()
     }
     check(sqlite3_close(m_db), "cannot close the database");
     m_db = nullptr;
-    const QByteArray temporary = QFile::encodeName(m_temporary);
-    // On the disk before it takes the target's name: a crash then leaves
-    // the old database or the whole new one.
-    const int file = ::open(temporary.constData(), O_RDONLY);
-    if (file < 0 || ::fsync(file) != 0) {
-        if (file >= 0)
-            ::close(file);
-        throw std::runtime_error("cannot write the new database " + m_temporary.toStdString());
-    }
-    ::close(file);
-    if (std::rename(temporary.constData(), QFile::encodeName(m_target).constData()) != 0)
-        throw std::runtime_error("cannot move the new database onto " + m_target.toStdString() + ": "
-                                 + std::strerror(errno));
+    CommitFile(m_temporary, m_target);
     m_finished = true;
 }

@@ -1,20 +1,14 @@
 #include "tools/outputpath.h"
 
 #include "core/codetables.h"
+#include "tools/filesystem.h"
 #include "tools/importreport.h"
 
 #include <QFile>
 #include <QUrl>
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 namespace {
-
-bool sameFile(const struct stat &a, const QString &path)
-{
-    struct stat b;
-    return ::stat(QFile::encodeName(path).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 bool hasCodeTable(const QString &path)
 {
@@ -55,26 +49,29 @@ bool isCodeDatabase(const QString &path)
 
 void CheckOutputPath(const QString &output, const QStringList &inputs, bool force)
 {
-    struct stat target;
-    if (::lstat(QFile::encodeName(output).constData(), &target) != 0)
+    const PathStatus target = StatusOf(output, false);
+    if (!target.exists)
         return; // nothing there yet
     const auto refuse = [&](const QString &why) { throw InputError{output, 0, why}; };
-    struct stat followed = target;
-    if (S_ISLNK(target.st_mode) && ::stat(QFile::encodeName(output).constData(), &followed) != 0)
-        followed = target;
+    PathStatus followed = target;
+    if (target.isLink) {
+        followed = StatusOf(output, true);
+        if (!followed.exists)
+            followed = target;
+    }
     for (const QString &input : inputs) {
-        if (sameFile(followed, input))
+        if (IsSameFile(output, input))
             refuse(QStringLiteral("the output is also an input (%1); give another output file").arg(input));
     }
-    if (S_ISDIR(followed.st_mode))
+    if (followed.isFolder)
         refuse(QStringLiteral("the output is a folder; give a file name"));
-    if (!S_ISREG(followed.st_mode))
+    if (!followed.isRegular)
         refuse(QStringLiteral("the output is not a regular file (a device or a pipe); it is left alone"));
     if (force)
         return;
-    if (S_ISLNK(target.st_mode))
+    if (target.isLink)
         refuse(QStringLiteral("the output is a symbolic link, which the new database would replace; "
                               "give --force to replace it"));
-    if (target.st_size > 0 && !isCodeDatabase(output))
+    if (target.size > 0 && !isCodeDatabase(output))
         refuse(QStringLiteral("the output exists and is not a code database; give --force to replace it"));
 }

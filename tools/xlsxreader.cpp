@@ -149,7 +149,7 @@ XlsxWorkbook::XlsxWorkbook(const QString &path, const XlsxLimits &limits)
         throw InputError{path, 0, QStringLiteral("the file is empty")};
     check.close();
     int error = 0;
-    m_zip.reset(zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error));
+    m_zip.reset(zip_open(path.toUtf8().constData(), ZIP_RDONLY, &error));
     if (!m_zip)
         throw InputError{path, 0, QStringLiteral("not an .xlsx workbook (not a zip package)")};
 

@@ -1,9 +1,9 @@
 #include "core/big5text.h"
+#include "core/legacycodec.h"
 #include "core/codetables.h"
 #include "core/textdecoding.h"
 
 #include <QTest>
-#include <QTextCodec>
 
 // The text rules that the program and the data tool share: Big5 lengths
 // and cuts, the reading of legacy files, and the database file signatures.
@@ -63,7 +63,7 @@ void TestTextRules::decodesAsThePublisherWrote_data()
     QTest::addColumn<int>("legacy");
     QTest::addColumn<QString>("text");
     const QString chinese = QStringLiteral("霍亂 cholera");
-    const QByteArray big5 = QTextCodec::codecForName("Big5")->fromUnicode(chinese);
+    const QByteArray big5 = icd::EncodeLegacy(chinese, icd::LegacyEncoding::Big5);
     QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF") + chinese.toUtf8() << int(icd::LegacyEncoding::Big5)
                                      << chinese;
     QTest::newRow("valid UTF-8") << chinese.toUtf8() << int(icd::LegacyEncoding::Big5) << chinese;

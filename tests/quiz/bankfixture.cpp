@@ -1,12 +1,13 @@
 #include "bankfixture.h"
 
+#include "core/legacycodec.h"
+
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextCodec>
 
 QByteArray Big5(const QString &text)
 {
-    return QTextCodec::codecForName("Big5")->fromUnicode(text);
+    return icd::EncodeLegacy(text, icd::LegacyEncoding::Big5);
 }
 
 QByteArray BankBlock(const QString &question, const QString &key, const QStringList &answers)

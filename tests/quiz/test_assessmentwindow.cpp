@@ -6,6 +6,7 @@
 #include "tests/support/testsupport.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -222,7 +223,7 @@ void TestAssessmentWindow::missingBankAtFirstOpening()
     AssessmentWindow window(path, 7);
     CapturedMessages captured;
     open(window);
-    QCOMPARE(captured.messages, QStringList{"Cannot open file " + path});
+    QCOMPARE(captured.messages, QStringList{"Cannot open file " + QDir::toNativeSeparators(path)});
     QCOMPARE(window.assessment().TestLength, 0);
     QCOMPARE(window.questionLabel()->text(), QString());
     release(window.answerButtons()[0]);
@@ -247,7 +248,7 @@ void TestAssessmentWindow::missingBankLaterKeepsTheTest()
     QFile::remove(path);
     CapturedMessages captured;
     release(window.newTestButton());
-    QCOMPARE(captured.messages, QStringList{"Cannot open file " + path});
+    QCOMPARE(captured.messages, QStringList{"Cannot open file " + QDir::toNativeSeparators(path)});
     QCOMPARE(window.questionLabel()->text(), text);
     QCOMPARE(window.assessment().CurrentQuestion, 3);
     QCOMPARE(window.assessment().TestLength, 10);

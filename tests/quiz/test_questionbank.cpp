@@ -1,14 +1,15 @@
 #include "core/error.h"
 #include "bankfixture.h"
 #include "core/big5text.h"
+#include "core/legacycodec.h"
 #include "quiz/questionbank.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextCodec>
 
 namespace {
 
@@ -169,12 +170,12 @@ void TestQuestionBank::missingFileKeepsTheBank()
     bank.LoadQuestionBank();
     const QStringList lines = bank.BankLines;
     QFile::remove(path);
-    QCOMPARE(raisedMessage([&] { bank.LoadQuestionBank(); }), "Cannot open file " + path);
+    QCOMPARE(raisedMessage([&] { bank.LoadQuestionBank(); }), "Cannot open file " + QDir::toNativeSeparators(path));
     QCOMPARE(bank.BankLines, lines);
     QCOMPARE(bank.QuestionIndex, (QList<int>{0, 7}));
 
     QuestionBank folder(m_dir.path());
-    QCOMPARE(raisedMessage([&] { folder.LoadQuestionBank(); }), "Cannot open file " + m_dir.path());
+    QCOMPARE(raisedMessage([&] { folder.LoadQuestionBank(); }), "Cannot open file " + QDir::toNativeSeparators(m_dir.path()));
 }
 
 void TestQuestionBank::reloadTakesEdits()
@@ -233,7 +234,7 @@ void TestQuestionBank::sampleBank()
     QVERIFY(bytes.endsWith("\r\n"));
     QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
     QCOMPARE(bytes.count('\r'), bytes.count("\r\n"));
-    QCOMPARE(DecodeQuestionBank(bytes), QTextCodec::codecForName("Big5")->toUnicode(bytes));
+    QCOMPARE(DecodeQuestionBank(bytes), icd::DecodeLegacy(bytes, icd::LegacyEncoding::Big5));
 
     QuestionBank bank(QStringLiteral(ICD_SOURCE_DIR "/data/qa.txt"));
     bank.LoadQuestionBank();

@@ -16,7 +16,8 @@ std::unique_ptr<QWidget> CreateModuleWindow(Module module, ProgramContext &conte
     case Module::Assessment:
         return std::make_unique<AssessmentWindow>(context.questionBankPath(), context.messages);
     case Module::CodeSearch:
-        return std::make_unique<SearchWindow>(context.database, context.codeIndex, context.messages);
+        return std::make_unique<SearchWindow>(context.database, context.codeIndex, context.messages,
+                                              context.quickSearch);
     case Module::None:
         break;
     }

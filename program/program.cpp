@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QEvent>
 #include <QTimer>

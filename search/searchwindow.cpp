@@ -17,6 +17,7 @@
 #include "search/searchfollower.h"
 #include "search/searchresultmodel.h"
 #include "search/searchcompose.h"
+#include "search/quicksearchline.h"
 #include "search/searchwindowaids.h"
 #include "search/searchwindowlayout.h"
 
@@ -84,6 +85,13 @@ SearchWindow::SearchWindow(const CodeDatabase &database, CodeIndexService &codeI
         m_resultModel, [this] { Guarded(this->messages(), [this] { runSearch(); }); }, this);
     new ResultStatus(this, CodeSearchTitle, m_resultGrid, m_resultModel, [this] { return criteria(); });
     m_codeIndex.prepare(m_database.address(), m_database.generation());
+}
+
+SearchWindow::SearchWindow(const CodeDatabase &database, CodeIndexService &codeIndex, const MessageSink &messages,
+                           QuickSearchService &quickSearch, QWidget *parent)
+    : SearchWindow(database, codeIndex, messages, parent)
+{
+    m_quickSearchLine = new QuickSearchLine(*this, quickSearch);
 }
 
 void SearchWindow::buildCriteria()

@@ -5,6 +5,8 @@
 
 class CodeDatabase;
 class CodeIndexService;
+class QuickSearchService;
+class QuickSearchLine;
 class ImageButton;
 class QFrame;
 class QLabel;
@@ -24,6 +26,10 @@ public:
                  QWidget *parent = nullptr);
 
     const CodeDatabase &database() const { return m_database; }
+    // With the quick-search line below the criteria, answered by quickSearch,
+    // which outlives the window.
+    SearchWindow(const CodeDatabase &database, CodeIndexService &codeIndex, const MessageSink &messages,
+                 QuickSearchService &quickSearch, QWidget *parent = nullptr);
 
     // Runs one search with the criteria as they stand.
     void runSearch();
@@ -45,6 +51,8 @@ public:
     ImageButton *closeButton() const { return m_closeButton; }
     ImageButton *handOffButton() const { return m_handOffButton; }
     QTableView *resultGrid() const { return m_resultGrid; }
+    // Null without a quick-search service.
+    QuickSearchLine *quickSearchLine() const { return m_quickSearchLine; }
     SearchResultModel *resultModel() const { return m_resultModel; }
     // The current row's code, Chinese name and English name.
     QLabel *footerCode() const { return m_footerCode; }
@@ -93,5 +101,6 @@ private:
     QLabel *m_footerEnglishName = nullptr;
     ImageButton *m_handOffButton = nullptr;
     const CodeDatabase &m_database;
+    QuickSearchLine *m_quickSearchLine = nullptr;
     CodeIndexService &m_codeIndex;
 };

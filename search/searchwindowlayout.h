@@ -51,6 +51,14 @@ inline constexpr QRect FooterChineseName{66, 2, 597, 17};
 inline constexpr QRect FooterEnglishName{2, 20, 665, 17};
 inline constexpr QRect HandOffButton{671, 5, 30, 30};
 
+// The quick-search line: a strip below the window's panel, which grows the
+// window by its height and moves nothing above it.
+inline constexpr QRect QuickPanel{0, 533, 712, 32};
+inline constexpr QSize QuickClientSize{712, 565};
+inline constexpr QRect QuickField{6, 4, 700, 24};
+inline constexpr int QuickOfferHeight = 28; // at the foot of the grid
+inline constexpr int QuickHowColumnChars = 24;
+
 // Fonts, by character height in pixels.
 inline constexpr int WindowFontHeight = 16;
 inline constexpr int InjuryKindItemFontHeight = 13;

@@ -1,6 +1,6 @@
 #include "quicksearch/searchtext.h"
 
-#include <opencc/opencc.h>
+#include "quicksearch/traditionalchinese.h"
 
 #include <QHash>
 #include <QMutex>
@@ -17,37 +17,6 @@ constexpr std::pair<char16_t, char16_t> variants[] = {
     {u'皰', u'疱'}, {u'裏', u'裡'}, {u'痹', u'痺'}, {u'着', u'著'}, {u'綫', u'線'}, {u'麪', u'麵'},
     {u'臺', u'台'}, {u'爲', u'為'}, {u'粘', u'黏'}, {u'羣', u'群'}, {u'脣', u'唇'}, {u'衞', u'衛'},
     {u'峯', u'峰'}, {u'廔', u'瘻'},
-};
-
-// The converter from simplified characters, opened once; null when the
-// converter's data is missing.
-class SimplifiedConverter {
-public:
-    SimplifiedConverter()
-        : m_handle(opencc_open("s2tw.json"))
-    {
-    }
-    ~SimplifiedConverter()
-    {
-        if (valid())
-            opencc_close(m_handle);
-    }
-    bool valid() const { return m_handle != reinterpret_cast<opencc_t>(-1) && m_handle; }
-    QString convert(const QString &text)
-    {
-        const QMutexLocker lock(&m_mutex);
-        const QByteArray utf8 = text.toUtf8();
-        char *converted = opencc_convert_utf8(m_handle, utf8.constData(), size_t(utf8.size()));
-        if (!converted)
-            return text;
-        const QString result = QString::fromUtf8(converted);
-        opencc_convert_utf8_free(converted);
-        return result;
-    }
-
-private:
-    opencc_t m_handle;
-    QMutex m_mutex;
 };
 
 } // namespace
@@ -105,10 +74,7 @@ QString ToTraditional(const QString &text)
         chinese = chinese || IsChineseCharacter(c.unicode());
     if (!chinese)
         return text;
-    static SimplifiedConverter converter;
-    if (!converter.valid())
-        return text;
-    return converter.convert(text);
+    return ConvertToTraditional(text);
 }
 
 QList<QByteArray> EnglishWords(const QString &folded)

@@ -25,7 +25,7 @@ SourceFormat DetectSourceFormat(BuildInput::Kind kind, const QString &path);
 
 // Builds the database at request.output from the inputs and returns what
 // went in. Throws InputError on an input it cannot read or understand and
-// std::runtime_error when the database cannot be written; either way the
+// InputError when the database cannot be written; either way the
 // output is left as it was. An output CheckOutputPath refuses is refused
 // before any input is read.
 ImportReport BuildCodeDatabase(const BuildRequest &request, const Progress &progress);

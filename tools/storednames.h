@@ -4,5 +4,5 @@ struct sqlite3;
 
 // Folds the names already stored in a database being written (a script's
 // rows) into NFC, as every other way in stores them. Returns the number of
-// names changed. Throws std::runtime_error when the database refuses.
+// names changed. Throws InputError when the database refuses.
 int FoldStoredNames(sqlite3 *db);

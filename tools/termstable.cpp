@@ -1,5 +1,7 @@
 #include "tools/termstable.h"
 
+#include "tools/importreport.h"
+
 #include "core/textfold.h"
 #include "quicksearch/entryterms.h"
 #include "quicksearch/searchtext.h"
@@ -23,7 +25,7 @@ constexpr int catchAllLimit = 60;
 void check(sqlite3 *db, int result, const char *what)
 {
     if (result != SQLITE_OK && result != SQLITE_DONE && result != SQLITE_ROW)
-        throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(db));
+        throw InputError(QString(), 0, QString::fromUtf8(what) + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 QString text(sqlite3_stmt *statement, int column)
@@ -60,7 +62,7 @@ QByteArray shippedList(const QString &name)
 {
     QFile file(QStringLiteral(":/terms/") + name);
     if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error("the term list " + name.toStdString() + " is missing from the tool");
+        throw InputError(name, 0, QStringLiteral("the term list is missing from the tool"));
     return file.readAll();
 }
 

@@ -8,6 +8,6 @@ struct sqlite3;
 // common category when they map to many), and the abbreviation and
 // synonym lists that ship with the tool. Terms for codes the database
 // lacks are left out; the other tables are not touched. Returns the number
-// of terms written; throws std::runtime_error when the table cannot be
+// of terms written; throws InputError when the table cannot be
 // written.
 int WriteEntryTerms(sqlite3 *db);

@@ -137,13 +137,13 @@ int main(int argc, char **argv)
         return 0;
     }
     CodeIndexService codeIndex;
-    SearchWindow window(codeIndex);
+    SearchWindow window(TestDatabase(), codeIndex, TestMessages());
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
         std::printf("The window was not shown: nothing measured.\n");
         return 0;
     }
-    codeIndex.index(CodeDatabaseAddress(), CodeDatabaseGeneration()); // waits for the build
+    codeIndex.index(TestDatabase().address(), TestDatabase().generation()); // waits for the build
     QElapsedTimer clock;
     clock.start();
     PaintWatch watch(window.resultGrid()->viewport(), window.resultModel(), clock);
@@ -166,6 +166,6 @@ int main(int argc, char **argv)
         std::printf("%-34s %8.1f %8.1f %8.1f %8.0f %s\n", kind.name, percentile(samples, 0.5), p95,
                     percentile(samples, 1.0), targetMs, p95 <= targetMs ? "met" : "missed");
     }
-    CloseCodeDatabase();
+    TestDatabase().close();
     return 0;
 }

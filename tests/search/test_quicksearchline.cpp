@@ -83,7 +83,7 @@ void TestQuickSearchLine::init()
 {
     m_database = FixtureDatabase(quickFixture);
     QCOMPARE(DatabaseOpenError(m_database), QString());
-    m_window = std::make_unique<SearchWindow>(m_codeIndex, m_quickSearch);
+    m_window = std::make_unique<SearchWindow>(TestDatabase(), m_codeIndex, TestMessages(), m_quickSearch);
     m_line = m_window->quickSearchLine();
     QVERIFY(m_line);
     m_window->show();
@@ -94,7 +94,7 @@ void TestQuickSearchLine::init()
 void TestQuickSearchLine::cleanup()
 {
     m_window.reset();
-    CloseCodeDatabase();
+    TestDatabase().close();
 }
 
 void TestQuickSearchLine::windowAndFindCommandRankAlike()

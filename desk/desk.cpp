@@ -52,8 +52,17 @@ QAction *newWindowAction(QWidget *window, const QString &text, const QKeySequenc
 Desk::Desk(std::unique_ptr<QSettings> settings, QObject *parent)
     : QObject(parent)
     , m_shelf(std::make_unique<CodeShelf>(std::move(settings)))
-    , m_panel(std::make_unique<DeskPanel>(m_visit, *m_shelf))
 {
+    WatchCodesSent([this](const QString &code) { m_shelf->noteUsed(code); });
+}
+
+// Made when first needed, after the main window has shown: start-up does
+// not wait for the panel's widgets.
+DeskPanel &Desk::panel()
+{
+    if (m_panel)
+        return *m_panel;
+    m_panel = std::make_unique<DeskPanel>(m_visit, *m_shelf);
     connect(m_panel.get(), &DeskPanel::addCurrentAsked, this, [this] { addCurrent(m_lastWindow); });
     connect(m_panel.get(), &DeskPanel::reuseAsked, this, [this](const QString &code) { add(code, From::Shelf); });
     connect(m_panel.get(), &DeskPanel::starAsked, this, &Desk::toggleFavourite);
@@ -72,13 +81,16 @@ Desk::Desk(std::unique_ptr<QSettings> settings, QObject *parent)
             m_lastWindow->activateWindow();
     });
     m_panel->installEventFilter(this);
-    WatchCodesSent([this](const QString &code) { m_shelf->noteUsed(code); });
+    if (m_database)
+        m_panel->readCodesFrom(*m_database);
+    return *m_panel;
 }
 
 void Desk::readCodesFrom(const CodeDatabase &database)
 {
     m_database = &database;
-    m_panel->readCodesFrom(database);
+    if (m_panel)
+        panel().readCodesFrom(database);
 }
 
 Desk::~Desk()
@@ -104,9 +116,9 @@ void Desk::attach(QWidget *window, CurrentCode currentCode)
         m_lastWindow = window;
         // Once the window has taken its place on the screen.
         QTimer::singleShot(0, this, [this, window] {
-            if (m_panelClosedByUser || m_panel->isVisible() || !window->isVisible())
+            if (m_panelClosedByUser || panel().isVisible() || !window->isVisible())
                 return;
-            m_panel->showBeside(window);
+            panel().showBeside(window);
             // Where the platform activates a window shown, the focus goes back.
             if (!window->isActiveWindow())
                 window->activateWindow();
@@ -119,7 +131,7 @@ void Desk::addCurrent(QWidget *window)
     const CurrentCode currentCode = m_currentCodes.value(window);
     const QString code = currentCode ? currentCode() : QString();
     if (code.isEmpty())
-        m_panel->say(QStringLiteral("沒有選取代碼，未加入"));
+        panel().say(QStringLiteral("沒有選取代碼，未加入"));
     else
         add(code);
 }
@@ -128,7 +140,7 @@ VisitList::Added Desk::add(const QString &text, From from)
 {
     const std::optional<CodeFacts> code = LookUpCode(m_database, text);
     if (!code) {
-        m_panel->say(icd::InsertCodeDot(text) + QStringLiteral(" 不在代碼表中，未加入"));
+        panel().say(icd::InsertCodeDot(text) + QStringLiteral(" 不在代碼表中，未加入"));
         return VisitList::Added::AlreadyThere;
     }
     const QString shown = icd::InsertCodeDot(code->code);
@@ -137,18 +149,18 @@ VisitList::Added Desk::add(const QString &text, From from)
     case VisitList::Added::Added:
         if (from == From::Window)
             m_shelf->noteUsed(code->code);
-        m_panel->say(code->mostSpecific ? shown + QStringLiteral(" 已加入本次看診")
+        panel().say(code->mostSpecific ? shown + QStringLiteral(" 已加入本次看診")
                                         : NonSpecificHandOffNotice(code->code));
         break;
     case VisitList::Added::AlreadyThere:
-        m_panel->say(shown + QStringLiteral(" 已在清單中"));
+        panel().say(shown + QStringLiteral(" 已在清單中"));
         break;
     case VisitList::Added::Full:
-        m_panel->say(QStringLiteral("清單已滿 %1 碼，未加入 ").arg(VisitList::MaxCodes) + shown);
+        panel().say(QStringLiteral("清單已滿 %1 碼，未加入 ").arg(VisitList::MaxCodes) + shown);
         break;
     }
-    if (!m_panel->isVisible() && m_lastWindow)
-        m_panel->showBeside(m_lastWindow);
+    if (!panel().isVisible() && m_lastWindow)
+        panel().showBeside(m_lastWindow);
     return added;
 }
 
@@ -158,18 +170,18 @@ void Desk::toggleFavourite(const QString &code)
     const bool wasFavourite = m_shelf->isFavourite(code);
     const bool starred = m_shelf->toggleFavourite(code);
     if (starred)
-        m_panel->say(shown + QStringLiteral(" 已設為常用"));
+        panel().say(shown + QStringLiteral(" 已設為常用"));
     else if (wasFavourite)
-        m_panel->say(shown + QStringLiteral(" 已取消常用"));
+        panel().say(shown + QStringLiteral(" 已取消常用"));
     else
-        m_panel->say(QStringLiteral("常用代碼已滿 %1 個").arg(CodeShelf::MaxFavourites));
+        panel().say(QStringLiteral("常用代碼已滿 %1 個").arg(CodeShelf::MaxFavourites));
 }
 
 void Desk::handOffVisit()
 {
     const QList<CodeFacts> &codes = m_visit.codes();
     if (codes.isEmpty()) {
-        m_panel->say(QStringLiteral("清單是空的，沒有代碼可傳送"));
+        panel().say(QStringLiteral("清單是空的，沒有代碼可傳送"));
         return;
     }
     const HandOffResult result = HandOffTextNow(VisitHandOffText(codes));
@@ -181,14 +193,14 @@ void Desk::handOffVisit()
             if (!code.mostSpecific)
                 notes << NonSpecificHandOffNotice(code.code);
         }
-        m_panel->say(notes.join(u'\n'));
+        panel().say(notes.join(u'\n'));
         break;
     }
     case HandOffResult::NoWindow:
-        m_panel->say(NoConsultationWindowNotice);
+        panel().say(NoConsultationWindowNotice);
         break;
     case HandOffResult::ClipboardTaken:
-        m_panel->say(ClipboardTakenNotice);
+        panel().say(ClipboardTakenNotice);
         break;
     case HandOffResult::NoCode:
         break;
@@ -198,27 +210,27 @@ void Desk::handOffVisit()
 void Desk::copyVisit(int form)
 {
     if (m_visit.isEmpty()) {
-        m_panel->say(QStringLiteral("清單是空的，沒有代碼可複製"));
+        panel().say(QStringLiteral("清單是空的，沒有代碼可複製"));
         return;
     }
     QGuiApplication::clipboard()->setText(VisitCopyText(m_visit.codes(), VisitCopyForm(form)), QClipboard::Clipboard);
-    m_panel->say(QStringLiteral("已複製 %1 碼").arg(m_visit.codes().size()));
+    panel().say(QStringLiteral("已複製 %1 碼").arg(m_visit.codes().size()));
 }
 
 void Desk::openPanel(QWidget *window)
 {
     m_panelClosedByUser = false;
     m_lastWindow = window;
-    m_panel->showBeside(window);
-    m_panel->raise();
-    m_panel->activateWindow();
-    m_panel->visitView()->setFocus();
+    panel().showBeside(window);
+    panel().raise();
+    panel().activateWindow();
+    panel().visitView()->setFocus();
 }
 
 bool Desk::eventFilter(QObject *watched, QEvent *event)
 {
     // A panel the user closed stays closed until asked for.
-    if (watched == m_panel.get() && event->type() == QEvent::Close)
+    if (m_panel && watched == m_panel.get() && event->type() == QEvent::Close)
         m_panelClosedByUser = true;
     return false;
 }

@@ -32,7 +32,7 @@ public:
 
     VisitList &visit() { return m_visit; }
     CodeShelf &shelf() { return *m_shelf; }
-    DeskPanel &panel() { return *m_panel; }
+    DeskPanel &panel();
 
     // Gives the window the desk's keys and menu: Ctrl+D adds its current
     // code to the visit list, Ctrl+Shift+D stars it, Ctrl+L opens the panel.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/backgroundbuild.h"
 #include "quicksearch/quicksearch.h"
 
 #include <QObject>
@@ -34,7 +35,5 @@ signals:
     void finished(quint64 generation);
 
 private:
-    struct Build;
-    QString m_clinicFile;
-    std::unique_ptr<Build> m_build;
+    icd::BackgroundBuild<quick::QuickSearch> m_builds;
 };

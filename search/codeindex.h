@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/buildcancel.h"
+#include "core/buildcancel.h"
 #include "search/searchconditions.h"
 
 #include <QByteArray>
@@ -26,7 +26,7 @@ class CodeIndex final {
 public:
     // Reads the code tables through a connection of its own (any thread).
     // Raises an icd::Error with the engine's message when they cannot be
-    // read, IndexBuildCancelled once cancelled is set.
+    // read, BuildCancelled once cancelled is set.
     static std::shared_ptr<const CodeIndex> build(sqlite3 *db, const BuildCancelFlag &cancelled);
     ~CodeIndex();
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/backgroundbuild.h"
+
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -35,6 +37,5 @@ signals:
     void finished(quint64 generation);
 
 private:
-    struct Build;
-    std::unique_ptr<Build> m_build;
+    icd::BackgroundBuild<CodeIndex> m_builds;
 };

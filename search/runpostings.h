@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/buildcancel.h"
+#include "core/buildcancel.h"
 #include "search/searchconditions.h"
 
 #include <QByteArray>

@@ -91,10 +91,8 @@ QuickSearchLine::QuickSearchLine(SearchWindow &window, QuickSearchService &servi
             focusLine();
     });
 
-    m_pause.setSingleShot(true);
-    m_pause.setInterval(SearchFollower::PauseMs);
-    connect(&m_pause, &QTimer::timeout, this, &QuickSearchLine::runSearch);
-    connect(m_field, &QLineEdit::textChanged, &m_pause, qOverload<>(&QTimer::start));
+    // Results follow typing as the criteria's do.
+    m_follower = new SearchFollower({m_field}, {}, m_model, [this] { runSearch(); }, this);
 
     // A search by the criteria brings their grid back.
     connect(window.resultModel(), &QAbstractItemModel::modelReset, this, [this] {
@@ -113,7 +111,6 @@ void QuickSearchLine::focusLine()
 
 void QuickSearchLine::runSearch()
 {
-    m_pause.stop();
     const QString query = m_field->text();
     if (query.trimmed().isEmpty()) {
         m_model->setHits({});
@@ -213,7 +210,7 @@ bool QuickSearchLine::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_field && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down) {
-            if (m_pause.isActive() || !m_grid->isVisible())
+            if (m_follower->isWaiting() || !m_grid->isVisible())
                 runSearch();
             if (m_model->rowCount() > 0)
                 m_grid->setFocus(Qt::OtherFocusReason);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 
 class QLabel;
 class QLineEdit;
@@ -9,6 +8,7 @@ class QPushButton;
 class QTableView;
 class QuickHitModel;
 class QuickSearchService;
+class SearchFollower;
 class SearchWindow;
 
 // The search window's quick-search line, beside its criteria: one line that
@@ -52,5 +52,5 @@ private:
     QLabel *m_message = nullptr;
     QPushButton *m_offer = nullptr;
     QString m_offerWords;
-    QTimer m_pause;
+    SearchFollower *m_follower = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "core/codetext.h"
 #include "db/codedatabase.h"
+#include "search/icd9tips.h"
 #include "search/searchcriteria.h"
 
 #include <QAbstractItemModel>
@@ -84,23 +85,11 @@ QString FoundThroughIcd9Tip(const CodeDatabase &database, const QString &icd10, 
     query.addBindValue(sevenWithEpisode ? code.left(6) : QStringLiteral(""));
     if (!query.exec())
         return QStringLiteral("無法讀取 ICD9 資料：") + query.lastError().text();
-    QStringList lines;
-    int count = 0;
-    QString previous;
-    while (query.next()) {
-        const QString icd9 = query.value(0).toString().trimmed();
-        if (icd9 == previous || !QString(icd9).remove(u'.').startsWith(typed, Qt::CaseInsensitive))
-            continue;
-        previous = icd9;
-        if (++count > mostLines)
-            continue;
-        const QString chinese = query.value(2).toString().trimmed();
-        lines << (icd9 + u' ' + (chinese.isEmpty() ? query.value(1).toString().trimmed() : chinese)).trimmed();
-    }
-    if (count == 0)
+    QStringList lines = MappedIcd9Lines(query, mostLines, [&typed](const QString &icd9) {
+        return QString(icd9).remove(u'.').startsWith(typed, Qt::CaseInsensitive);
+    });
+    if (lines.isEmpty())
         return {};
-    if (count > mostLines)
-        lines << QStringLiteral("…共 %1 個").arg(count);
     lines.prepend(QStringLiteral("由 ICD9 碼對應而來："));
     return lines.join(u'\n');
 }

@@ -65,6 +65,27 @@ QString Icd9CodeTip(const CodeDatabase &database, const QString &typed)
     return lines.join(u'\n');
 }
 
+QStringList MappedIcd9Lines(QSqlQuery &query, int mostLines, const std::function<bool(const QString &icd9)> &keep)
+{
+    QStringList lines;
+    int count = 0;
+    QString previous;
+    while (query.next()) {
+        const QString icd9 = query.value(0).toString().trimmed();
+        if (icd9 == previous || (keep && !keep(icd9)))
+            continue;
+        previous = icd9;
+        if (++count > mostLines)
+            continue;
+        const QString chinese = query.value(2).toString().trimmed();
+        const QString name = chinese.isEmpty() ? query.value(1).toString().trimmed() : chinese;
+        lines << (icd9 + u' ' + name).trimmed();
+    }
+    if (count > mostLines)
+        lines << QStringLiteral("…共 %1 個").arg(count);
+    return lines;
+}
+
 QString MappedIcd9Tip(const CodeDatabase &database, const QString &icd10)
 {
     const QString code = icd::TrimControl(icd10);
@@ -74,25 +95,9 @@ QString MappedIcd9Tip(const CodeDatabase &database, const QString &icd10)
     std::optional<QSqlQuery> found = run(database, icd9MappedTo, {code, icd::InsertCodeDot(code)}, failure);
     if (!found)
         return failure;
-    QSqlQuery &query = *found;
-    QStringList lines;
-    int count = 0;
-    QString previous;
-    while (query.next()) {
-        const QString icd9 = query.value(0).toString().trimmed();
-        if (icd9 == previous)
-            continue;
-        previous = icd9;
-        if (++count > mostLines)
-            continue;
-        const QString chinese = query.value(2).toString().trimmed();
-        const QString name = chinese.isEmpty() ? query.value(1).toString().trimmed() : chinese;
-        lines << (icd9 + u' ' + name).trimmed();
-    }
-    if (count == 0)
+    QStringList lines = MappedIcd9Lines(*found, mostLines, {});
+    if (lines.isEmpty())
         return QStringLiteral("沒有 ICD9 碼對應到 %1").arg(code);
-    if (count > mostLines)
-        lines << QStringLiteral("…共 %1 個").arg(count);
     lines.prepend(QStringLiteral("對應到 %1 的 ICD9 碼：").arg(code));
     return lines.join(u'\n');
 }

@@ -1,4 +1,5 @@
 #include "db/codedatabase.h"
+#include "search/icd9rowtip.h"
 #include "search/icd9tips.h"
 #include "search/matchedwords.h"
 #include "tests/search/searchfixture.h"
@@ -18,6 +19,7 @@ private slots:
     void namesATypedIcd9Code_data();
     void namesATypedIcd9Code();
     void listsTheIcd9CodesMappedToACode();
+    void tellsWhichIcd9CodesLedToARow();
 };
 
 void TestSearchAids::initTestCase()
@@ -109,6 +111,19 @@ void TestSearchAids::listsTheIcd9CodesMappedToACode()
     QCOMPARE(lines.size(), 1 + 15 + 1);
     QCOMPARE(lines.at(1), "V00.0");
     QCOMPARE(lines.last(), "…共 20 個");
+}
+
+void TestSearchAids::tellsWhichIcd9CodesLedToARow()
+{
+    // A mapped seven-character code stands for its siblings of every care
+    // episode; only ICD-9 codes that begin as the typed one are named.
+    QCOMPARE(FoundThroughIcd9Tip(TestDatabase(), "S52501D", "813"),
+             "由 ICD9 碼對應而來：\n813.41 橈骨下端閉鎖性骨折\n813.51 橈骨下端開放性骨折");
+    QCOMPARE(FoundThroughIcd9Tip(TestDatabase(), "S52501D", "813.4"), "由 ICD9 碼對應而來：\n813.41 橈骨下端閉鎖性骨折");
+    QCOMPARE(FoundThroughIcd9Tip(TestDatabase(), "S52501A", "250"), "");
+    const QStringList lines = FoundThroughIcd9Tip(TestDatabase(), "Z125", "V0").split(u'\n');
+    QCOMPARE(lines.size(), 1 + 8 + 1);
+    QCOMPARE(lines.last(), "…共 10 個");
 }
 
 QTEST_MAIN(TestSearchAids)

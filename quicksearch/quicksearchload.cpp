@@ -37,7 +37,7 @@ public:
     }
 
     template <typename Row>
-    void forEachRow(const char *sql, Row row, const char *parameter = nullptr)
+    void forEachRow(const char *sql, Row row, const char *parameter = nullptr, const BuildCancelFlag *cancelled = nullptr)
     {
         sqlite3_stmt *statement = nullptr;
         if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK)
@@ -45,8 +45,14 @@ public:
         if (parameter)
             sqlite3_bind_text(statement, 1, parameter, -1, SQLITE_STATIC);
         int result;
-        while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+        size_t rows = 0;
+        while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+            if (cancelled && ++rows % 2048 == 0 && cancelled->load(std::memory_order_relaxed)) {
+                sqlite3_finalize(statement);
+                throw BuildCancelled{};
+            }
             row(statement);
+        }
         sqlite3_finalize(statement);
         if (result != SQLITE_DONE)
             fail();
@@ -62,7 +68,7 @@ private:
 
 } // namespace
 
-QuickSearchData ReadQuickSearchData(const QString &address)
+QuickSearchData ReadQuickSearchData(const QString &address, const BuildCancelFlag *cancelled)
 {
     QuickSearchData data;
     ReadOnlyDatabase db(address);
@@ -71,19 +77,19 @@ QuickSearchData ReadQuickSearchData(const QString &address)
         const auto *flag = reinterpret_cast<const char *>(sqlite3_column_text(row, 3));
         rows.append({columnText(row, 0).remove(u'.').toUpper(), columnText(row, 1), columnText(row, 2),
                      flag && (flag[0] == 'Y' || flag[0] == 'y')});
-    });
+    }, nullptr, cancelled);
     QList<EntryTerm> &terms = data.terms;
     if (db.hasTable("TERMS")) {
         db.forEachRow("SELECT TERM, ICD10_NO, SOURCE FROM TERMS", [&](sqlite3_stmt *row) {
             terms.append({columnText(row, 0), columnText(row, 1).remove(u'.').toUpper(), columnText(row, 2)});
-        });
+        }, nullptr, cancelled);
     }
     return data;
 }
 
-LoadedQuickSearch LoadQuickSearch(const QString &address, const QString &clinicFile)
+LoadedQuickSearch LoadQuickSearch(const QString &address, const QString &clinicFile, const BuildCancelFlag *cancelled)
 {
-    auto [rows, terms] = ReadQuickSearchData(address);
+    auto [rows, terms] = ReadQuickSearchData(address, cancelled);
     LoadedQuickSearch loaded;
     if (!clinicFile.isEmpty() && QFile::exists(clinicFile)) {
         QSet<QString> codes;
@@ -94,7 +100,7 @@ LoadedQuickSearch LoadQuickSearch(const QString &address, const QString &clinicF
         terms = clinic.terms + terms;
         loaded.problems = clinic.problems;
     }
-    loaded.search = std::make_shared<const QuickSearch>(rows, terms);
+    loaded.search = std::make_shared<const QuickSearch>(rows, terms, cancelled);
     return loaded;
 }
 

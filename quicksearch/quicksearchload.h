@@ -21,13 +21,16 @@ struct QuickSearchData {
     QList<CodeRow> rows;
     QList<EntryTerm> terms;
 };
-QuickSearchData ReadQuickSearchData(const QString &address);
+QuickSearchData ReadQuickSearchData(const QString &address, const BuildCancelFlag *cancelled = nullptr);
 
 // Builds the quick search from the code database at address (a file, or an
 // SQLite URI such as the program's read-only address) — its ICD10 rows and
 // its TERMS, when it has them — and from the clinic's term file at
 // clinicFile, when there is one. Throws icd::Error when the database cannot
 // be read.
-LoadedQuickSearch LoadQuickSearch(const QString &address, const QString &clinicFile);
+// cancelled, when given, stops the reading and the making early (see
+// QuickSearch).
+LoadedQuickSearch LoadQuickSearch(const QString &address, const QString &clinicFile,
+                                  const BuildCancelFlag *cancelled = nullptr);
 
 } // namespace quick

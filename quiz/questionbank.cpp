@@ -68,9 +68,9 @@ QuestionBank::QuestionBank(QString path)
 
 void QuestionBank::LoadQuestionBank()
 {
-    // A pipe, a device or a folder of that name is named for what it is,
-    // never opened (a pipe would wait for ever).
-    if (QFileInfo::exists(m_path))
+    // A pipe or a device of that name is named for what it is, never opened
+    // (a pipe would wait for ever).
+    if (const QFileInfo info(m_path); info.exists() && !info.isDir())
         icd::CheckInputFile(m_path);
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))

@@ -155,6 +155,9 @@ void TestCodeDatabase::everyReaderReadsTheFileThatWasOpened()
     QCOMPARE(DatabaseOpenError(path), QString());
     // Right after the program opened it, before any reader of its own did.
     if (change == "replace") {
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps an open file from being replaced");
+#endif
         const QString other = dir.filePath("other.mdb");
         QVERIFY(QFile::copy(FixtureDatabase("INSERT INTO ICD10 VALUES ('B000', '別的', 'Other', 'Y');"), other));
         QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);

@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -48,8 +50,10 @@ void TestStartup::failureEndsTheProgram_data()
     QTest::newRow("text file") << "text" << "無法開啟資料庫:" << "不是 SQLite 或 Access";
     QTest::newRow("table missing") << "noicd10" << "無法開啟資料庫:" << "ICD10";
     QTest::newRow("access file without the tables") << "access" << "無法開啟資料庫:" << "";
+#ifndef Q_OS_WIN
     QTest::newRow("named pipe") << "fifo" << "無法開啟資料庫:" << "具名管道";
     QTest::newRow("link to itself") << "loop" << "無法開啟資料庫:" << "循環的符號連結";
+#endif
 }
 
 void TestStartup::failureEndsTheProgram()
@@ -69,10 +73,12 @@ void TestStartup::failureEndsTheProgram()
         writeFile(path, "not a database\n");
     else if (kind == "noicd10")
         QVERIFY(QFile::copy(FixtureDatabase("DROP TABLE ICD10;"), path));
+#ifndef Q_OS_WIN
     else if (kind == "fifo")
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     else if (kind == "loop")
         QVERIFY(QFile::link(path, path));
+#endif
     else if (kind == "access")
         QVERIFY(QFile::copy(QStringLiteral(ICD_SHARED_DATA "/mdb/DateTestDatabase.mdb"), path) || !QFile::exists(QStringLiteral(ICD_SHARED_DATA)));
     if (kind == "access" && !QFile::exists(path))
@@ -160,6 +166,9 @@ void TestStartup::aModuleAskedForEarlyIsMadeAtOnce()
 
 void TestStartup::anAccessFileIsReadWhileTheWindowShows()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no Access reader: Access files are refused");
+#endif
     QTemporaryDir dir;
     QVERIFY(QFile::copy(QStringLiteral(ICD_SHARED_DATA "/mdb/DateTestDatabase.mdb"), dir.filePath("icd9.mdb"))
             || !QFile::exists(QStringLiteral(ICD_SHARED_DATA)));
@@ -212,7 +221,10 @@ void TestStartup::anAccessFileIsReadWhileTheWindowShows()
     }
     QCOMPARE(readerFolders(), 0);
     QCOMPARE(boxes.messages.size(), 1);
-    qputenv("TMPDIR", previousTemporary);
+    if (previousTemporary.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previousTemporary);
 }
 
 QTEST_MAIN(TestStartup)

@@ -185,7 +185,9 @@ void TestDamagedAccess::theReaderKeepsToItsBounds()
     reader.setStandardErrorFile(QProcess::nullDevice());
     reader.start(BuiltProgramPath(), {QString::fromLatin1(AccessReaderOption), damaged, folder + "/tables.sqlite",
                                       QString::number(parent), QStringLiteral("1")});
-    QVERIFY(reader.waitForFinished(5000));
+    // One second of processor time, which a loaded machine may spread
+    // over many more.
+    QVERIFY(reader.waitForFinished(30000));
     if (parentGone) {
         QCOMPARE(reader.exitStatus(), QProcess::NormalExit);
         QCOMPARE(reader.exitCode(), 3);

@@ -185,6 +185,7 @@ void TestQuestionBank::missingFileKeepsTheBank()
     QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
     QVERIFY(raisedMessage([&] { bank.LoadQuestionBank(); }).contains(QStringLiteral("具名管道")));
     QCOMPARE(bank.BankLines, lines);
+    QFile::remove(path);
 #endif
 }
 

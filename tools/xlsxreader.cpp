@@ -263,7 +263,7 @@ void XlsxWorkbook::readSheet(const QString &sheet, const Progress &progress,
         if (xml.isStartElement()) {
             if (xml.name() == u"row") {
                 if (++rows > m_limits.sheetRows)
-                    fail(rowNumber, QStringLiteral("超過 %1 列,不是代碼表").arg(m_limits.sheetRows));
+                    fail(0, QStringLiteral("超過 %1 列,不是代碼表").arg(m_limits.sheetRows));
                 const QStringView r = xml.attributes().value(QLatin1String("r"));
                 rowNumber = r.isEmpty() ? rowNumber + 1 : r.toLongLong();
                 cells.clear();
@@ -271,7 +271,7 @@ void XlsxWorkbook::readSheet(const QString &sheet, const Progress &progress,
                 column = -1;
             } else if (xml.name() == u"c") {
                 if (++cellCount > m_limits.sheetCells)
-                    fail(rowNumber, QStringLiteral("超過 %1 格,不是代碼表").arg(m_limits.sheetCells));
+                    fail(0, QStringLiteral("超過 %1 格,不是代碼表").arg(m_limits.sheetCells));
                 const auto attributes = xml.attributes();
                 const QStringView reference = attributes.value(QLatin1String("r"));
                 column = reference.isEmpty() ? column + 1 : columnOf(reference);

@@ -23,8 +23,8 @@ struct XlsxLimits {
     qint64 sharedStrings = 1'000'000;
     qint64 sharedStringCharacters = 32 << 20;
     qint64 sheetBytes = 256 << 20;
-    qint64 sheetRows = 500'000;
-    qint64 sheetCells = 4'000'000;
+    qint64 sheetRows = 300'000;
+    qint64 sheetCells = 2'000'000;
     qint64 cellCharacters = 32767;
     qint64 rowCharacters = 1 << 20;
     qint64 tokenBytes = 1 << 20;

@@ -137,12 +137,12 @@ void TestHostileInputs::workbooksPastTheBoundsAreRefused_data()
     QTest::newRow("shared strings of 34 million characters")
         << sheetOf(header()) << workbookXml
         << QByteArray("<si><t>" + QByteArray(17000, 'x') + "</t></si>").repeated(2000) << "共用字串合計超過 33554432 個字元";
-    QTest::newRow("half a million rows reaching XFD")
-        << sheetOf(header() + rowsReachingTheLastColumn(500'000)) << workbookXml << QByteArray("<si><t>A00</t></si>")
-        << "超過 500000 列";
-    QTest::newRow("four million empty cells")
-        << sheetOf(header() + QByteArray("<row>" + QByteArray("<c/>").repeated(16000) + "</row>").repeated(251))
-        << workbookXml << QByteArray() << "超過 4000000 格";
+    QTest::newRow("300,001 rows reaching XFD")
+        << sheetOf(header() + rowsReachingTheLastColumn(300'000)) << workbookXml << QByteArray("<si><t>A00</t></si>")
+        << "超過 300000 列";
+    QTest::newRow("two million empty cells")
+        << sheetOf(header() + QByteArray("<row>" + QByteArray("<c/>").repeated(16000) + "</row>").repeated(126))
+        << workbookXml << QByteArray() << "超過 2000000 格";
 }
 
 void TestHostileInputs::workbooksPastTheBoundsAreRefused()

@@ -3,7 +3,7 @@
 #include <windows.h>
 
 // Windows: Ctrl+C, Ctrl+Break and the console's closing reach a handler
-// on a thread of its own, which removes the file and lets the default
+// on a thread of its own, which removes the files and lets the default
 // handler end the tool.
 
 namespace {

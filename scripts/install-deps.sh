@@ -36,6 +36,8 @@ test_set=(
   xvfb xauth openbox xclip
   # the installed-package check (scripts/check-package.sh)
   debootstrap
+  # the layer check and drawing (scripts/layers.py)
+  python3
 )
 
 windows_set=(

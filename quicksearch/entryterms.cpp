@@ -1,6 +1,7 @@
 #include "quicksearch/entryterms.h"
 
 #include "core/inputfile.h"
+#include "core/textdecoding.h"
 #include "quicksearch/searchtext.h"
 
 #include <QFile>
@@ -46,7 +47,7 @@ TermFile ParseTermList(const QString &fileName, const QByteArray &content, const
             ++unnamed;
     };
     qint64 number = 0;
-    qsizetype start = content.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    qsizetype start = icd::ByteOrderMarkLength(content);
     while (start < content.size()) {
         qsizetype end = content.indexOf('\n', start);
         if (end < 0)

@@ -1,5 +1,6 @@
 #include "quicksearch/quicksearchload.h"
 
+#include "core/codeflag.h"
 #include "core/error.h"
 
 #include <QFile>
@@ -76,7 +77,7 @@ QuickSearchData ReadQuickSearchData(const QString &address, const BuildCancelFla
     db.forEachRow("SELECT ICD10_NO, ICD10_CNAME, ICD10_ENAME, ICD10_FLAG FROM ICD10", [&](sqlite3_stmt *row) {
         const auto *flag = reinterpret_cast<const char *>(sqlite3_column_text(row, 3));
         rows.append({columnText(row, 0).remove(u'.').toUpper(), columnText(row, 1), columnText(row, 2),
-                     flag && (flag[0] == 'Y' || flag[0] == 'y')});
+                     icd::IsMostSpecificFlag(QUtf8StringView(flag))});
     }, nullptr, cancelled);
     QList<EntryTerm> &terms = data.terms;
     if (db.hasTable("TERMS")) {

@@ -11,6 +11,7 @@
 #include "db/rowreader.h"
 #include "search/codeindexservice.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/windowtestsupport.h"
 #include "tree/treebrowserwindow.h"
 
 #include <QDir>

@@ -218,11 +218,12 @@ void AccessReaderRun::start()
     if (!m_folder.isValid())
         icd::RaiseError(QStringLiteral("無法建立暫存資料夾,不能讀取 Access 資料庫檔案 %1").arg(m_path));
     m_reader.setProgram(m_readerProgram);
-    // The processor-time bound is the wall-clock one: the reader can use
-    // no more than that unless its parent stopped watching it.
+    // The processor-time bound is twice the wall-clock one: it only ends a
+    // reader whose parent stopped watching it, never one whose parent's
+    // timer is merely late on a loaded machine.
     m_reader.setArguments({QString::fromLatin1(AccessReaderOption), m_path, m_fileName,
                            QString::number(QCoreApplication::applicationPid()),
-                           QString::number(std::max(1, (m_timeLimitMs + 999) / 1000))});
+                           QString::number(2 * std::max(1, (m_timeLimitMs + 999) / 1000))});
     // libmdb's warnings, which a damaged file can repeat without end, go
     // nowhere: what went wrong comes back in a file.
     m_reader.setStandardInputFile(QProcess::nullDevice());

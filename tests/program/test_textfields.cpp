@@ -5,6 +5,7 @@
 #include "program/modulewindows.h"
 #include "program/program.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/windowtestsupport.h"
 
 #include <QApplication>
 #include <QClipboard>

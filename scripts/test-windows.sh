@@ -91,13 +91,14 @@ shot 3-search
 xdotool mousemove --window "$search" 300 270 click 1
 sleep 0.5
 xdotool key ctrl+Return
-for _ in $(seq 20); do
-  [ -s "$report" ] && break
+# The window reports each change: wait for it to be back and in front.
+for _ in $(seq 40); do
+  grep -q '^clipboard=|ICD10|S52' "$report" 2>/dev/null && grep -q '^foreground=1' "$report" && break
   sleep 0.5
 done
 sleep 1
 shot 4-handoff
-[ -s "$report" ] || fail "the consultation window saw no clipboard change"
+[ -s "$report" ] || fail "the consultation window reported nothing"
 cat "$report"
 grep -q '^clipboard=|ICD10|S52' "$report" || fail "the clipboard did not hold |ICD10|S52…"
 grep -q '^restored=1' "$report" || fail "the consultation window was not restored"

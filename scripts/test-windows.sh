@@ -40,6 +40,20 @@ trap cleanup EXIT
 sleep 1
 openbox >/dev/null 2>&1 &
 shot() { import -window root "$shots/$1.png"; }
+# window SECONDS ARGS...: the first window xdotool finds with ARGS within
+# SECONDS. Asked again and again: a window that goes while xdotool walks
+# the tree (Wine makes and drops windows as a program starts) ends that
+# one search with an X error.
+window() {
+  local until=$(( $(date +%s) + $1 )) found
+  shift
+  while [ "$(date +%s)" -lt "$until" ]; do
+    found=$(xdotool search "$@" 2>/dev/null | head -1) || true
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
 
 # A fresh prefix for the user 王小明.
 USER=王小明 "${wine[@]}" wineboot -i >/dev/null 2>&1
@@ -63,13 +77,16 @@ shot 1-installed
 
 # Our consultation window, minimised, in its own process.
 report="$profile/handoff.txt"
+start=$(date +%s%N)
 "${wine[@]}" "$build/tests/consultation_window.exe" 'C:\users\王小明\handoff.txt' &
-timeout 60 xdotool search --sync --name '^醫師問診作業$' >/dev/null || fail "the consultation window did not start"
+window 60 --name '^醫師問診作業$' >/dev/null || fail "the consultation window did not start"
+# Wine's own cost of starting a program, for the start-up figures below.
+echo "a plain Win32 window shown $(( ($(date +%s%N) - start) / 1000000 )) ms after its start"
 
 # The program, from its Start-menu entry, as a new user starts it.
 start=$(date +%s%N)
 (cd "$profile" && USER=王小明 "${wine[@]}" start /unix "$link") &
-main=$(timeout 60 xdotool search --sync --onlyvisible --name '^ICD-10-CM 中文編碼查詢學習' | head -1)
+main=$(window 60 --onlyvisible --name '^ICD-10-CM 中文編碼查詢學習') || true
 shown_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 [ -n "$main" ] || fail "the main window did not show"
 echo "main window shown ${shown_ms} ms after the start"
@@ -78,7 +95,7 @@ shot 2-program
 
 # The search window: the fourth menu picture, then S52 in the code field.
 xdotool mousemove --window "$main" 416 300 click 1
-search=$(timeout 30 xdotool search --sync --onlyvisible --name '^ICD-10編碼查詢' | head -1)
+search=$(window 30 --onlyvisible --name '^ICD-10編碼查詢') || true
 [ -n "$search" ] || fail "the search window did not open"
 sleep 1
 xdotool mousemove --window "$search" 180 25 click 1
@@ -108,7 +125,7 @@ grep -q '^restored=1' "$report" || fail "the consultation window was not restore
 sleep 2
 start=$(date +%s%N)
 (cd "$profile" && USER=王小明 "${wine[@]}" start /unix "$link") &
-timeout 60 xdotool search --sync --onlyvisible --name '^ICD-10-CM 中文編碼查詢學習' >/dev/null || fail "no second start"
+window 60 --onlyvisible --name '^ICD-10-CM 中文編碼查詢學習' >/dev/null || fail "no second start"
 echo "main window shown $(( ($(date +%s%N) - start) / 1000000 )) ms after a second start"
 "${wine[@]}" taskkill /IM icd10tw.exe /F >/dev/null 2>&1 || true
 echo "Windows end-to-end: passed; screenshots in $shots"

@@ -120,6 +120,8 @@ void TestDesk::panelKeysMoveRemoveAndCopy()
         desk->add(code);
     DeskPanel &panel = desk->panel();
     panel.show();
+    // The panel shows without taking the focus; its keys work once it is
+    // active, as a click makes it (on Windows that comes later than asked).
     panel.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&panel));
     QListView *view = panel.visitView();

@@ -158,8 +158,11 @@ int QuickSearch::wordId(const QByteArray &word, bool add)
     const auto found = m_wordIds.find(std::string_view(word.constData(), size_t(word.size())));
     if (found != m_wordIds.end())
         return found->second;
-    if (!add)
-        return -1;
+    return add ? addWord(word) : -1;
+}
+
+int QuickSearch::addWord(const QByteArray &word)
+{
     const int id = int(m_words.size());
     m_words.push_back(word);
     m_wordIds.emplace(word.toStdString(), id);
@@ -221,7 +224,9 @@ void QuickSearch::buildTermRows(const QList<EntryTerm> &terms)
             source = sourceIndex.insert(term.source, uint32_t(m_sources.size()));
             m_sources << term.source;
         }
-        m_terms.push_back({term.term, source.value(), IsIcd9Source(term.source)});
+        m_terms.push_back({uint32_t(m_termTexts.size()), uint32_t(term.term.size()), source.value(),
+                           IsIcd9Source(term.source)});
+        m_termTexts += term.term;
         addEntry(folded, uint32_t(m_terms.size() - 1), true);
         m_termRows.push_back(target);
         if (!IsIcd9Source(term.source)
@@ -327,8 +332,9 @@ qsizetype QuickSearch::memoryUse() const
                       + qsizetype(m_termRowStart.capacity() * 4 + m_termRows.capacity() * 4);
     for (const QByteArray &word : m_words)
         bytes += word.capacity() + 48; // the word, its hash node and its stem's
-    for (const Term &term : m_terms)
-        bytes += term.text.capacity() * 2 + 40;
+    bytes += qsizetype(m_terms.capacity() * sizeof(Term)) + m_termTexts.capacity() * 2;
+    for (const QString &source : m_sources)
+        bytes += source.capacity() * 2 + 24;
     return bytes;
 }
 
@@ -752,7 +758,7 @@ QList<QuickHit> QuickSearch::find(const QString &query, int limit) const
         QString how;
         if (scored.term != UINT32_MAX) {
             const Term &term = m_terms[scored.term];
-            how = m_sources[term.source] + QStringLiteral("：") + term.text;
+            how = m_sources[term.source] + QStringLiteral("：") + m_termTexts.mid(term.text, term.textLength);
         }
         hits.append({rowCode(row), chineseName(row), englishName(row), m_rows[row].billable, how, scored.score});
     }

@@ -7,6 +7,7 @@
 #include "tools/databasewriter.h"
 #include "tools/findcommand.h"
 #include "tools/outputpath.h"
+#include "tools/storedindexes.h"
 #include "tools/storednames.h"
 #include "tools/termstable.h"
 
@@ -62,6 +63,7 @@ int fromSql(const QString &database, const QString &path)
     writer.execute(script.readAll());
     const int folded = FoldStoredNames(writer.handle());
     WriteEntryTerms(writer.handle());
+    WriteStoredIndexes(writer.handle());
     writer.finish();
     QTextStream(stdout) << "Built " << database << "\nNames whose look-alike characters were folded to NFC: " << folded << '\n';
     return 0;

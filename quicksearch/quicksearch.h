@@ -84,20 +84,19 @@ private:
         uint32_t source;     // index in m_sources
         bool icd9;           // an ICD-9-CM name
     };
-    // One searchable text: a row's Chinese or English name, or a term.
+    // One searchable text: a row's Chinese or English name (entries 2 row
+    // and 2 row + 1), or a term (entry 2 rows + term).
     struct Entry {
         uint32_t firstChar;  // its meaningful Chinese characters in m_chars
         uint32_t firstWord;  // its meaningful words in m_wordSequence
         uint16_t charCount;
         uint16_t wordCount;
-        uint32_t owner;      // row, or term (for a term entry)
-        bool term;
     };
     struct Token;
     struct Scored;
 
     QuickSearch() = default;
-    void addEntry(const QString &folded, uint32_t owner, bool term);
+    void addEntry(const QString &folded);
     int wordId(const QByteArray &word, bool add);
     // Adds a word to the words and to the ways of finding it.
     int addWord(const QByteArray &word);

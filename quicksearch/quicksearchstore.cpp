@@ -93,7 +93,8 @@ std::shared_ptr<const QuickSearch> QuickSearch::load(icd::StoredIndexReader &rea
     reader.read(s.m_termRowStart);
     reader.read(s.m_termRows);
     reader.finish();
-    if (!endsFit(sourceEnds, sources.size()) || !endsFit(wordEnds, words.size()) || s.m_charSlot.size() != 65536
+    if (s.m_entries.size() != s.m_rows.size() * 2 + s.m_terms.size() || !endsFit(sourceEnds, sources.size())
+        || !endsFit(wordEnds, words.size()) || s.m_charSlot.size() != 65536
         || !startsFit(s.m_charStart, s.m_charStart.size() - 1, s.m_charPostings.size())
         || !startsFit(s.m_wordStart, wordEnds.size(), s.m_wordPostings.size())
         || !startsFit(s.m_rowEntryStart, s.m_rows.size(), s.m_rowEntries.size())

@@ -175,15 +175,19 @@ int main(int argc, char **argv)
     const double baseline = statusMb("VmRSS:");
     Times stored, plainTimes, engine;
     Loaded kept;
-    for (int round = 0; round < rounds; ++round)
+    for (int round = 0; round < rounds; ++round) {
+        kept = {};
         kept = loadBoth(storedAddress, stored);
+    }
     const double storedPeak = statusMb("VmHWM:");
     const bool codeStored = kept.index->wasStored();
     const std::size_t codeBytes = kept.index->memoryUse();
     const qsizetype quickBytes = kept.search->memoryUse();
     kept = {};
-    for (int round = 0; round < rounds; ++round)
+    for (int round = 0; round < rounds; ++round) {
+        kept = {};
         kept = loadBoth(plainAddress, plainTimes);
+    }
     const double plainPeak = statusMb("VmHWM:");
     kept = {};
     for (int round = 0; round < rounds; ++round)

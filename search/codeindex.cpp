@@ -29,6 +29,8 @@ constexpr std::size_t maxFlagValues = 16;
 constexpr char storedName[] = "code index";
 constexpr char storedSizesName[] = "code index sizes";
 constexpr quint32 storedFormat = 1;
+// More than any code table holds: a stored size beyond it is not believed.
+constexpr qint64 maxTableBytes = qint64(1) << 30;
 
 // The rows in the order of their texts in a column read from the end.
 template <typename Text>
@@ -104,6 +106,10 @@ void CodeIndex::readTables(sqlite3 *db, const BuildCancelFlag &cancelled)
         for (TableSize &size : sizes)
             reader.read(size);
         reader.finish();
+        for (const TableSize &size : sizes) {
+            if (std::any_of(size.begin(), size.end(), [](qint64 n) { return n < 0 || n > maxTableBytes; }))
+                throw icd::StoredIndexUnusable{};
+        }
     } catch (const icd::StoredIndexUnusable &) {
         sizes = {MeasureTable(db, icd10Size), MeasureTable(db, icd9Size), MeasureTable(db, mappingSize)};
     }

@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const XlsxWorkbook workbook(path);
         for (const QString &sheet : workbook.sheetNames()) {
             try {
-                workbook.readSheet(sheet, nullptr, [](const QStringList &, qint64) {});
+                workbook.readSheet(sheet, nullptr, [](const SheetRow &, qint64) {});
             } catch (const icd::Error &) {
             }
         }

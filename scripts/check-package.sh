@@ -78,7 +78,7 @@ failed=()
 in_root desktop-file-validate /usr/share/applications/icd10tw.desktop || failed+=("the desktop entry")
 # The project has no web domain of its own to make a reverse-DNS id from.
 in_root appstreamcli validate --no-net --override=cid-desktopapp-is-not-rdns=info /usr/share/metainfo/icd10tw.metainfo.xml || failed+=("the AppStream metadata")
-[ "$(in_root icd9db --help | head -1)" = "usage:" ] || failed+=("icd9db --help")
+[ "$(in_root icd9db --help | head -1)" = "用法:" ] || failed+=("icd9db --help")
 
 cat >"$root/tmp/window-check.sh" <<'CHECK'
 #!/bin/sh

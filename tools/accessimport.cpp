@@ -16,9 +16,9 @@
 void ImportAccessDatabase(const QString &path, const QString &edition, GatheredRows &tables, const Progress &progress)
 {
     if (!QFileInfo(path).isFile())
-        throw InputError{path, 0, QStringLiteral("cannot open the file: no such file")};
+        throw InputError{path, 0, QStringLiteral("找不到檔案")};
     if (QFileInfo(path).size() == 0)
-        throw InputError{path, 0, QStringLiteral("the file is empty")};
+        throw InputError{path, 0, QStringLiteral("檔案是空的")};
     // libmdb reads the file in a process of its own (this tool in its
     // reader mode): a damaged file that makes it crash or loop for ever is
     // refused, and the build goes on no further.
@@ -54,7 +54,7 @@ void ImportAccessDatabase(const QString &path, const QString &edition, GatheredR
     };
     // Rows are numbered within their table.
     const auto rowsOf = [&](const icd::TableDefinition &table) {
-        return SourceRows(path, tables, QStringLiteral("table %1").arg(QLatin1String(table.name)));
+        return SourceRows(path, tables, QStringLiteral("資料表 %1").arg(QLatin1String(table.name)));
     };
     const SourceRows icd10Rows = rowsOf(icd::Icd10Table());
     read(icd::Icd10Table(), [&](const QStringList &r, qint64 row) {

@@ -30,7 +30,7 @@ void ImportCmsDescriptions(const QString &path, GatheredRows &tables, const Prog
         rows.icd9Code(number, raw);
         const QString title = space < 0 ? QString() : text.mid(space).simplified();
         if (title.isEmpty())
-            rows.fail(number, QStringLiteral("the code %1 has no title").arg(raw));
+            rows.fail(number, QStringLiteral("代碼 %1 沒有名稱").arg(raw));
         rows.takeIcd9(number, raw, title, QString());
     });
     tables.noteUndecodable(input);
@@ -47,7 +47,7 @@ void ImportGemMapping(const QString &path, GatheredRows &tables, const Progress 
         if (fields.isEmpty())
             return;
         if (fields.size() != 3 || !flags.match(fields[2]).hasMatch())
-            rows.fail(number, QStringLiteral("expected an ICD-9 code, an ICD-10-CM code and five flag digits"));
+            rows.fail(number, QStringLiteral("每行應有 ICD-9 代碼、ICD-10-CM 代碼和五位旗標數字"));
         // The second flag digit is "no map"; its target is the word NoDx.
         if (fields[2].at(1) == u'1' || fields[1].compare(u"NoDx", Qt::CaseInsensitive) == 0) {
             tables.countNoMap();

@@ -60,16 +60,16 @@ void ReadCsvRows(const TextInput &input, const Progress &progress,
         // A quoted cell that never closes would be gathered whole.
         state.recordBytes += piece.size();
         if (state.recordBytes > TextInput::LineLimit)
-            fail(QStringLiteral("a record runs over more than %1 MB").arg(TextInput::LineLimit >> 20));
+            fail(QStringLiteral("有一筆資料超過 %1 MB").arg(TextInput::LineLimit >> 20));
         if (csv_parse(&parser, piece.data(), length, endCell, endRecord, &state) != length)
-            fail(QStringLiteral("broken CSV line (%1)").arg(QString::fromUtf8(csv_strerror(csv_error(&parser)))));
+            fail(QStringLiteral("CSV 格式錯誤(%1)").arg(QString::fromUtf8(csv_strerror(csv_error(&parser)))));
         if (state.error)
             throw *state.error;
         if (progress && state.line % 10000 == 0)
             progress(name, state.line);
     });
     if (csv_fini(&parser, endCell, endRecord, &state) != 0)
-        fail(QStringLiteral("a quoted cell is not closed before the end of the file"));
+        fail(QStringLiteral("有一格的引號到檔案結尾都沒有結束"));
     if (state.error)
         throw *state.error;
     if (progress)

@@ -1,6 +1,7 @@
 #include "tools/databasebuild.h"
 
 #include "core/codetables.h"
+#include "core/inputfile.h"
 #include "tools/accessimport.h"
 #include "tools/cmsimport.h"
 #include "tools/gatheredrows.h"
@@ -61,13 +62,18 @@ ImportReport BuildCodeDatabase(const BuildRequest &request, const Progress &prog
     QStringList inputs;
     for (const BuildInput &input : request.inputs)
         inputs << input.path;
+    // What each path is, before anything opens it: a named pipe or a device
+    // would keep the tool waiting for ever.
+    for (const QString &input : inputs)
+        icd::CheckInputFile(input);
     CheckOutputPath(request.output, inputs, request.force);
+    DatabaseWriter writer(request.output);
     GatheredRows tables;
     for (const BuildInput &input : request.inputs) {
         const SourceFormat format = DetectSourceFormat(input.kind, input.path);
         const QString edition = request.edition.isEmpty() ? EditionFromFileName(input.path) : request.edition;
         if (format == SourceFormat::Access && input.kind != BuildInput::Kind::Access)
-            throw InputError{input.path, 0, QStringLiteral("an Access database; give it with --access")};
+            throw InputError{input.path, 0, QStringLiteral("這是 Access 資料庫,請用 --access 指定")};
         switch (format) {
         case SourceFormat::Access:
             ImportAccessDatabase(input.path, edition, tables, progress);
@@ -98,7 +104,6 @@ ImportReport BuildCodeDatabase(const BuildRequest &request, const Progress &prog
             break;
         }
     }
-    DatabaseWriter writer(request.output);
     writer.begin();
     tables.write(writer);
     WriteEntryTerms(writer.handle());

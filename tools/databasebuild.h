@@ -24,10 +24,12 @@ enum class SourceFormat { Xlsx, Csv, Tsv, CmsDescriptions, Gem, Access };
 SourceFormat DetectSourceFormat(BuildInput::Kind kind, const QString &path);
 
 // Builds the database at request.output from the inputs and returns what
-// went in. Throws InputError on an input it cannot read or understand and
-// InputError when the database cannot be written; either way the
-// output is left as it was. An output CheckOutputPath refuses is refused
-// before any input is read.
+// went in. Throws icd::Error on an input path that is no readable file
+// (looked at before anything is opened), InputError on an input it cannot
+// read or understand and when the database cannot be written; either way
+// the output is left as it was. An output CheckOutputPath refuses, or one
+// that another build is writing (DatabaseWriter's lock), is refused before
+// any input is read.
 ImportReport BuildCodeDatabase(const BuildRequest &request, const Progress &progress);
 
 // "2023年中文版" from a file name such as "2023年中文版ICD-10-CM.xlsx"; empty

@@ -6,13 +6,44 @@
 #include "tools/importreport.h"
 #include "tools/interruptcleanup.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 DatabaseWriter::DatabaseWriter(const QString &targetPath)
     : m_target(targetPath)
-    , m_temporary(targetPath + QStringLiteral(".part"))
+    , m_lock(targetPath + QStringLiteral(".lock"))
 {
+    // A lock is stale only when the build that took it is gone: a build of
+    // the full tables may well take longer than any fixed age.
+    m_lock.setStaleLockTime(0);
+    if (!m_lock.tryLock(0)) {
+        if (m_lock.error() == QLockFile::LockFailedError) {
+            qint64 pid = 0;
+            QString host, application;
+            m_lock.getLockInfo(&pid, &host, &application);
+            throw InputError(targetPath, 0,
+                             QStringLiteral("另一個建置(程序 %1)正在寫入這個檔案;請等它結束再試").arg(pid));
+        }
+        throw InputError(targetPath, 0, QStringLiteral("無法在這個資料夾建立鎖定檔 %1").arg(m_lock.fileName()));
+    }
+    m_interruptCleanup = std::make_unique<RemoveOnInterrupt>(QStringList{m_lock.fileName()});
+    removeLeftTemporaries();
+}
+
+void DatabaseWriter::removeLeftTemporaries() const
+{
+    // Only a build that holds the lock writes beside the target: temporary
+    // files found there now were left by builds that were killed outright.
+    const QFileInfo target(m_target);
+    const QString name = target.fileName();
+    QDir folder = target.absoluteDir();
+    for (const QString &file : folder.entryList(QDir::Files | QDir::System | QDir::Hidden)) {
+        const bool temporary = file.startsWith(name + u'.') && file.endsWith(QStringLiteral(".part"))
+            && (file.size() == name.size() + 12 || file.size() == name.size() + 5);
+        if (temporary)
+            folder.remove(file);
+    }
 }
 
 DatabaseWriter::~DatabaseWriter()
@@ -21,9 +52,10 @@ DatabaseWriter::~DatabaseWriter()
         sqlite3_finalize(statement);
     if (m_db)
         sqlite3_close(m_db);
-    if (!m_finished)
+    if (!m_finished && !m_temporary.isEmpty())
         QFile::remove(m_temporary);
     m_interruptCleanup.reset();
+    m_lock.unlock();
 }
 
 void DatabaseWriter::check(int code, const char *what)
@@ -31,7 +63,7 @@ void DatabaseWriter::check(int code, const char *what)
     if (code == SQLITE_OK || code == SQLITE_DONE || code == SQLITE_ROW)
         return;
     throw InputError(m_target, 0,
-                     QString::fromUtf8(what) + QStringLiteral(": ")
+                     QString::fromUtf8(what) + QStringLiteral(":")
                          + QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code)));
 }
 
@@ -45,15 +77,13 @@ sqlite3_stmt *DatabaseWriter::prepare(const icd::TableDefinition &table)
 
 void DatabaseWriter::begin()
 {
-    m_interruptCleanup = std::make_unique<RemoveOnInterrupt>(m_temporary);
-    QFile::remove(m_temporary);
-    check(sqlite3_open_v2(m_temporary.toUtf8().constData(), &m_db,
-                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-          "cannot create the database file");
+    m_temporary = m_interruptCleanup->createRemoved([this] { return CreateFileBeside(m_target); });
+    check(sqlite3_open_v2(m_temporary.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr),
+          "無法建立資料庫檔案");
     check(sqlite3_exec(m_db, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; BEGIN;", nullptr, nullptr, nullptr),
-          "cannot start writing");
+          "無法開始寫入");
     check(sqlite3_exec(m_db, icd::CodeDatabaseSchema().toUtf8().constData(), nullptr, nullptr, nullptr),
-          "cannot create the tables");
+          "無法建立資料表");
     m_icd10 = prepare(icd::Icd10Table());
     m_icd9 = prepare(icd::Icd9Table());
     m_mapping = prepare(icd::MappingTable());
@@ -66,9 +96,9 @@ void DatabaseWriter::run(sqlite3_stmt *statement, std::initializer_list<QString>
     for (const QString &value : values) {
         const QByteArray utf8 = value.toUtf8();
         check(sqlite3_bind_text(statement, index++, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT),
-              "cannot bind a value");
+              "無法填入欄位值");
     }
-    check(sqlite3_step(statement), "cannot insert a row");
+    check(sqlite3_step(statement), "無法寫入一列");
     sqlite3_reset(statement);
 }
 
@@ -95,17 +125,17 @@ void DatabaseWriter::addSource(const QString &kind, const QString &name, const Q
 
 void DatabaseWriter::execute(const QByteArray &sql)
 {
-    check(sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr), "cannot run the SQL script");
+    check(sqlite3_exec(m_db, sql.constData(), nullptr, nullptr, nullptr), "無法執行 SQL 指令檔");
 }
 
 void DatabaseWriter::finish()
 {
-    check(sqlite3_exec(m_db, "COMMIT;", nullptr, nullptr, nullptr), "cannot commit");
+    check(sqlite3_exec(m_db, "COMMIT;", nullptr, nullptr, nullptr), "無法完成寫入");
     for (sqlite3_stmt **statement : {&m_icd10, &m_icd9, &m_mapping, &m_source}) {
         sqlite3_finalize(*statement);
         *statement = nullptr;
     }
-    check(sqlite3_close(m_db), "cannot close the database");
+    check(sqlite3_close(m_db), "無法關閉資料庫");
     m_db = nullptr;
     CommitFile(m_temporary, m_target);
     m_finished = true;

@@ -2,25 +2,28 @@
 
 #include "core/codetables.h"
 
+#include <QLockFile>
 #include <QString>
 #include <memory>
 #include <sqlite3.h>
 
 class RemoveOnInterrupt;
 
-// Writes a new code database: a temporary file next to the target (the
-// target's name and ".part"), filled in one transaction, renamed onto the
-// target in one step only when everything went in, so the target is the old
-// file or the new one at every moment. A failure or an interrupt leaves no
-// temporary file behind.
+// Writes a new code database: a temporary file next to the target under a
+// name of its own (CreateFileBeside), filled in one transaction, renamed onto
+// the target in one step only when everything went in, so the target is the
+// old file or the new one at every moment. A failure or an interrupt leaves
+// no temporary file behind. From construction to the end, the lock file
+// "<target>.lock" keeps a second build away from the same target.
 class DatabaseWriter final {
 public:
+    // Takes the lock; throws InputError when another build holds it.
     explicit DatabaseWriter(const QString &targetPath);
     ~DatabaseWriter();
     DatabaseWriter(const DatabaseWriter &) = delete;
     DatabaseWriter &operator=(const DatabaseWriter &) = delete;
 
-    // Creates the schema. Throws InputError on any failure.
+    // Creates the temporary file and the schema. Throws InputError on any failure.
     void begin();
     void addIcd10(const QString &code, const QString &chineseName, const QString &englishName, bool mostSpecific);
     void addIcd9(const QString &code, const QString &englishName, const QString &chineseName);
@@ -38,6 +41,7 @@ private:
     sqlite3_stmt *prepare(const icd::TableDefinition &table);
     void run(sqlite3_stmt *statement, std::initializer_list<QString> values);
     void check(int code, const char *what);
+    void removeLeftTemporaries() const;
 
     QString m_target;
     QString m_temporary;
@@ -47,5 +51,6 @@ private:
     sqlite3_stmt *m_mapping = nullptr;
     sqlite3_stmt *m_source = nullptr;
     bool m_finished = false;
+    QLockFile m_lock;
     std::unique_ptr<RemoveOnInterrupt> m_interruptCleanup;
 };

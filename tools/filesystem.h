@@ -20,6 +20,11 @@ PathStatus StatusOf(const QString &path, bool followLinks);
 // True when both paths lead to the same file, by any spelling or link.
 bool IsSameFile(const QString &a, const QString &b);
 
+// Creates a new empty file beside target, under a name no other file
+// has (target's name, a random part and ".part"), with the permissions a
+// new file gets; returns its name. Throws InputError.
+QString CreateFileBeside(const QString &target);
+
 // Puts the finished file temporary in target's place, on the disk before
 // it takes the name: a crash leaves the old file or the whole new one.
 // Throws InputError.

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,6 +28,21 @@ bool IsSameFile(const QString &a, const QString &b)
         && first.st_ino == second.st_ino;
 }
 
+QString CreateFileBeside(const QString &target)
+{
+    QByteArray name = QFile::encodeName(target) + ".XXXXXX.part";
+    const int file = ::mkstemps(name.data(), 5);
+    if (file < 0)
+        throw InputError(target, 0, QStringLiteral("無法在這個資料夾建立暫存檔:%1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+    // mkstemps makes it readable by its owner only; a database is as
+    // readable as any file the user makes.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(file, 0666 & ~mask);
+    ::close(file);
+    return QFile::decodeName(name);
+}
+
 void CommitFile(const QString &temporary, const QString &target)
 {
     const QByteArray from = QFile::encodeName(temporary);
@@ -34,9 +50,9 @@ void CommitFile(const QString &temporary, const QString &target)
     if (file < 0 || ::fsync(file) != 0) {
         if (file >= 0)
             ::close(file);
-        throw InputError(temporary, 0, QStringLiteral("cannot write the new database"));
+        throw InputError(temporary, 0, QStringLiteral("無法寫入新的資料庫"));
     }
     ::close(file);
     if (std::rename(from.constData(), QFile::encodeName(target).constData()) != 0)
-        throw InputError(target, 0, QStringLiteral("cannot move the new database here: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        throw InputError(target, 0, QStringLiteral("無法把新的資料庫移到這裡:") + QString::fromLocal8Bit(std::strerror(errno)));
 }

@@ -3,6 +3,7 @@
 #include "tools/importreport.h"
 
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <windows.h>
 
 namespace {
@@ -56,6 +57,15 @@ bool IsSameFile(const QString &a, const QString &b)
         && first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
 }
 
+QString CreateFileBeside(const QString &target)
+{
+    QTemporaryFile file(target + QStringLiteral(".XXXXXX.part"));
+    file.setAutoRemove(false);
+    if (!file.open())
+        throw InputError(target, 0, QStringLiteral("無法在這個資料夾建立暫存檔:") + file.errorString());
+    return file.fileName();
+}
+
 void CommitFile(const QString &temporary, const QString &target)
 {
     const HANDLE file = CreateFileW(wide(temporary), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -63,9 +73,9 @@ void CommitFile(const QString &temporary, const QString &target)
     if (file == INVALID_HANDLE_VALUE || !FlushFileBuffers(file)) {
         if (file != INVALID_HANDLE_VALUE)
             CloseHandle(file);
-        throw InputError(temporary, 0, QStringLiteral("cannot write the new database"));
+        throw InputError(temporary, 0, QStringLiteral("無法寫入新的資料庫"));
     }
     CloseHandle(file);
     if (!MoveFileExW(wide(temporary), wide(target), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw InputError(target, 0, QStringLiteral("cannot move the new database here: ") + lastError());
+        throw InputError(target, 0, QStringLiteral("無法把新的資料庫移到這裡:") + lastError());
 }

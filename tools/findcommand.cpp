@@ -2,6 +2,7 @@
 
 #include "core/codetext.h"
 #include "core/error.h"
+#include "core/inputfile.h"
 #include "quicksearch/quicksearchload.h"
 
 #include <QCoreApplication>
@@ -36,8 +37,7 @@ bool readLine(std::FILE *input, QByteArray &line)
 
 int RunFind(const QString &database, const QString &query, bool readQueries, std::FILE *input, std::FILE *output)
 {
-    if (!QFileInfo(database).isFile())
-        throw icd::Error(QStringLiteral("%1: no such database file").arg(database));
+    icd::CheckInputFile(database);
     const QString clinic = QDir(QCoreApplication::applicationDirPath()).filePath(quick::ClinicTermFileName());
     const quick::LoadedQuickSearch loaded = quick::LoadQuickSearch(database, clinic);
     for (const QString &problem : loaded.problems)

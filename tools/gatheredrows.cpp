@@ -50,13 +50,13 @@ void forEachRow(sqlite3 *db, const char *sql, Row row)
 {
     sqlite3_stmt *statement = nullptr;
     if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
-        throw InputError({}, 0, QStringLiteral("cannot read the gathered rows: ") + QString::fromUtf8(sqlite3_errmsg(db)));
+        throw InputError({}, 0, QStringLiteral("無法讀取收集的資料:") + QString::fromUtf8(sqlite3_errmsg(db)));
     int result;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW)
         row(statement);
     sqlite3_finalize(statement);
     if (result != SQLITE_DONE)
-        throw InputError({}, 0, QStringLiteral("cannot read the gathered rows: ") + QString::fromUtf8(sqlite3_errmsg(db)));
+        throw InputError({}, 0, QStringLiteral("無法讀取收集的資料:") + QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 qint64 count(sqlite3 *db, const char *sql)
@@ -72,8 +72,8 @@ GatheredRows::GatheredRows()
 {
     // An empty name: a private database in a temporary file, gone on close.
     check(sqlite3_open_v2("", &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
-          "cannot create the temporary database");
-    check(sqlite3_exec(m_db, stagingSchema, nullptr, nullptr, nullptr), "cannot create the temporary tables");
+          "無法建立暫存資料庫");
+    check(sqlite3_exec(m_db, stagingSchema, nullptr, nullptr, nullptr), "無法建立暫存資料表");
 }
 
 GatheredRows::~GatheredRows()
@@ -87,7 +87,7 @@ void GatheredRows::check(int result, const char *what) const
 {
     if (result != SQLITE_OK && result != SQLITE_DONE && result != SQLITE_ROW)
         throw InputError({}, 0,
-                         QString::fromUtf8(what) + QStringLiteral(": ")
+                         QString::fromUtf8(what) + QStringLiteral(":")
                              + QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(result)));
 }
 
@@ -95,7 +95,7 @@ sqlite3_stmt *GatheredRows::statement(Statement which)
 {
     if (!m_statements[which])
         check(sqlite3_prepare_v2(m_db, statementTexts[which], -1, &m_statements[which], nullptr),
-              "cannot prepare the temporary tables");
+              "無法準備暫存資料表");
     sqlite3_reset(m_statements[which]);
     return m_statements[which];
 }
@@ -112,7 +112,7 @@ void GatheredRows::addCode(Statement insert, const QString &code, const QString 
     bindText(row, 2, chinese);
     bindText(row, 3, english);
     sqlite3_bind_int(row, 4, valid);
-    check(sqlite3_step(row), "cannot keep a row");
+    check(sqlite3_step(row), "無法暫存一列資料");
     if (sqlite3_changes(m_db) > 0)
         return;
     ++m_duplicates;
@@ -120,7 +120,7 @@ void GatheredRows::addCode(Statement insert, const QString &code, const QString 
     bindText(fill, 1, code);
     bindText(fill, 2, chinese);
     bindText(fill, 3, english);
-    check(sqlite3_step(fill), "cannot keep a row");
+    check(sqlite3_step(fill), "無法暫存一列資料");
 }
 
 void GatheredRows::addIcd10(const QString &code, const QString &chineseName, const QString &englishName, bool valid)
@@ -138,7 +138,7 @@ void GatheredRows::addMapping(const QString &icd9, const QString &icd10)
     sqlite3_stmt *row = statement(InsertMapping);
     bindText(row, 1, icd9);
     bindText(row, 2, icd10);
-    check(sqlite3_step(row), "cannot keep a row");
+    check(sqlite3_step(row), "無法暫存一列資料");
     if (sqlite3_changes(m_db) == 0)
         ++m_duplicates;
 }

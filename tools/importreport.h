@@ -36,12 +36,16 @@ struct ImportReport {
     QString text() const;
 };
 
+// The report's line on names stored in NFC, also printed after a build
+// from an SQL script.
+QString FoldedNamesLine(int folded);
+
 // Progress of a long step: the file and the lines read so far.
 using Progress = std::function<void(const QString &file, qint64 lines)>;
 
 // The data tool's one error: an input it cannot read or understand, or an
 // output it cannot write: the file, the line (0 for the file as a whole)
-// and what is wrong, as "file:line: what" (just what, without a file).
+// and what is wrong, as "file 第 line 行:what" (just what, without a file).
 class InputError final : public icd::Error {
 public:
     InputError(const QString &file, qint64 line, const QString &what);

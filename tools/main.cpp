@@ -1,11 +1,13 @@
 // icd9db: builds the program's code database (icd9.mdb, SQLite) from
 // public source files.
 
+#include "core/inputfile.h"
 #include "db/accessreader.h"
 #include "tools/commandline.h"
 #include "tools/databasebuild.h"
 #include "tools/databasewriter.h"
 #include "tools/findcommand.h"
+#include "tools/importreport.h"
 #include "tools/outputpath.h"
 #include "tools/storedindexes.h"
 #include "tools/storednames.h"
@@ -28,7 +30,7 @@ public:
             std::fputs("\n", stderr);
         m_file = file;
         m_open = true;
-        std::fprintf(stderr, "\r%s: %lld lines", qPrintable(file), static_cast<long long>(lines));
+        std::fprintf(stderr, "\r%s:%lld 行", qPrintable(file), static_cast<long long>(lines));
         std::fflush(stderr);
     }
     void end()
@@ -48,16 +50,17 @@ int build(const BuildRequest &request, ProgressLine &progress)
     const ImportReport report = BuildCodeDatabase(
         request, [&](const QString &file, qint64 lines) { progress.show(file, lines); });
     progress.end();
-    QTextStream(stdout) << "Built " << request.output << "\n" << report.text() << '\n';
+    QTextStream(stdout) << QStringLiteral("已建立 ") << request.output << "\n" << report.text() << '\n';
     return 0;
 }
 
 int fromSql(const QString &database, const QString &path)
 {
+    icd::CheckInputFile(path);
+    CheckOutputPath(database, {path}, false);
     QFile script(path);
     if (!script.open(QIODevice::ReadOnly))
-        throw InputError{path, 0, QStringLiteral("cannot open the file: ") + script.errorString()};
-    CheckOutputPath(database, {path}, false);
+        throw InputError{path, 0, QStringLiteral("無法開啟檔案:") + script.errorString()};
     DatabaseWriter writer(database);
     writer.begin();
     writer.execute(script.readAll());
@@ -65,7 +68,7 @@ int fromSql(const QString &database, const QString &path)
     WriteEntryTerms(writer.handle());
     WriteStoredIndexes(writer.handle());
     writer.finish();
-    QTextStream(stdout) << "Built " << database << "\nNames whose look-alike characters were folded to NFC: " << folded << '\n';
+    QTextStream(stdout) << QStringLiteral("已建立 ") << database << '\n' << FoldedNamesLine(folded) << '\n';
     return 0;
 }
 

@@ -19,15 +19,16 @@ struct Columns {
     bool complete() const { return code >= 0 && use >= 0 && english >= 0 && chinese >= 0; }
 };
 
-Columns headerColumns(const QStringList &cells)
+Columns headerColumns(const SheetRow &cells)
 {
     Columns found;
     const auto take = [](int &slot, int column) {
         if (slot < 0)
             slot = column;
     };
-    for (int i = 0; i < cells.size(); ++i) {
-        QString h = cells[i].toUpper();
+    for (const SheetCell &cell : cells) {
+        const int i = cell.column;
+        QString h = cell.text.toUpper();
         h.remove(u' ');
         h.remove(u'\n');
         h.remove(u'\r');
@@ -59,23 +60,41 @@ public:
     {
     }
 
-    void operator()(const QStringList &cells, qint64 line)
+    // width: how many columns a text row has, which must reach the
+    // header's; -1 for a sheet row, whose cells are placed by reference.
+    void operator()(const SheetRow &cells, qint64 line, qsizetype width)
     {
         bool blank = true;
-        for (const QString &cell : cells)
-            blank = blank && cell.trimmed().isEmpty();
+        for (const SheetCell &cell : cells)
+            blank = blank && cell.text.trimmed().isEmpty();
         if (blank)
             return;
         if (!m_columns.complete()) {
             m_columns = headerColumns(cells);
             if (!m_columns.complete() && ++m_rowsBeforeHeader >= headerSearchRows)
-                fail(line, QStringLiteral("no header row naming the columns code, USE, English name and Chinese name"));
+                fail(line, noHeader());
             return;
         }
-        const auto cell = [&](int column) { return column >= 0 && column < cells.size() ? cells[column] : QString(); };
         const int last = std::max({m_columns.code, m_columns.use, m_columns.english, m_columns.chinese});
-        if (cells.size() <= last)
-            fail(line, QStringLiteral("the row has %1 columns, the header %2").arg(cells.size()).arg(last + 1));
+        if (width >= 0 && width <= last)
+            fail(line, QStringLiteral("這一列有 %1 欄,標題列有 %2 欄").arg(width).arg(last + 1));
+        // Only the columns the table is read by are looked at, once each.
+        QString found[6];
+        const int wanted[6] = {m_columns.code, m_columns.use, m_columns.english, m_columns.chinese,
+                               m_columns.status, m_columns.date};
+        for (const SheetCell &cell : cells) {
+            for (int i = 0; i < 6; ++i) {
+                if (cell.column == wanted[i])
+                    found[i] = cell.text;
+            }
+        }
+        const auto cell = [&](int column) {
+            for (int i = 0; i < 6; ++i) {
+                if (column >= 0 && wanted[i] == column)
+                    return found[i];
+            }
+            return QString();
+        };
         const QString raw = cell(m_columns.code);
         m_rows.icd10Code(line, raw);
         const QString status = cell(m_columns.status).toUpper();
@@ -88,7 +107,7 @@ public:
         if (use == u"1" || use == u"1.0" || use == u"Y")
             valid = true;
         else if (!use.isEmpty() && use != u"0" && use != u"N")
-            fail(line, QStringLiteral("USE must be 1 or 0, not '%1'").arg(use));
+            fail(line, QStringLiteral("USE 必須是 1 或 0,不是「%1」").arg(use));
         const QString date = cell(m_columns.date).trimmed();
         if (date > m_latestDate)
             m_latestDate = date;
@@ -99,14 +118,18 @@ public:
     void finish(const QString &edition)
     {
         if (!m_columns.complete())
-            fail(0, QStringLiteral("no header row naming the columns code, USE, English name and Chinese name"));
+            fail(0, noHeader());
         if (m_codes == 0)
-            fail(0, QStringLiteral("the table has a header but no codes"));
+            fail(0, QStringLiteral("表格有標題列,卻沒有任何代碼"));
         m_tables.addSource(QStringLiteral("ICD10"), QFileInfo(m_path).fileName(), edition, m_latestDate);
     }
 
 private:
     [[noreturn]] void fail(qint64 line, const QString &message) const { m_rows.fail(line, message); }
+    static QString noHeader()
+    {
+        return QStringLiteral("找不到標題列(須有代碼、USE、英文名稱和中文名稱各欄)");
+    }
 
     QString m_path;
     GatheredRows &m_tables;
@@ -146,10 +169,10 @@ void ImportIcd10Workbook(const QString &path, const QString &edition, GatheredRo
     const QString sheet = Icd10SheetName(workbook.sheetNames());
     if (sheet.isEmpty())
         throw InputError{path, 0,
-                         QStringLiteral("no sheet of ICD-10-CM codes among the sheets: %1")
-                             .arg(workbook.sheetNames().join(QStringLiteral(", ")))};
-    TableRows rows(path, QStringLiteral("sheet '%1'").arg(sheet), tables);
-    workbook.readSheet(sheet, progress, [&](const QStringList &cells, qint64 line) { rows(cells, line); });
+                         QStringLiteral("這些工作表中沒有 ICD-10-CM 代碼表:%1")
+                             .arg(workbook.sheetNames().join(QStringLiteral("、")))};
+    TableRows rows(path, QStringLiteral("工作表「%1」").arg(sheet), tables);
+    workbook.readSheet(sheet, progress, [&](const SheetRow &cells, qint64 line) { rows(cells, line, -1); });
     rows.finish(edition);
 }
 
@@ -157,7 +180,13 @@ void ImportIcd10Csv(const QString &path, const QString &edition, GatheredRows &t
 {
     const TextInput input(path, icd::LegacyEncoding::Big5);
     TableRows rows(path, QString(), tables);
-    ReadCsvRows(input, progress, [&](const QStringList &cells, qint64 line) { rows(cells, line); });
+    ReadCsvRows(input, progress, [&](const QStringList &cells, qint64 line) {
+        SheetRow row;
+        row.reserve(cells.size());
+        for (qsizetype i = 0; i < cells.size(); ++i)
+            row.append({int(i), cells[i]});
+        rows(row, line, cells.size());
+    });
     tables.noteUndecodable(input);
     rows.finish(edition);
 }

@@ -59,17 +59,17 @@ void CheckOutputPath(const QString &output, const QStringList &inputs, bool forc
     }
     for (const QString &input : inputs) {
         if (IsSameFile(output, input))
-            refuse(QStringLiteral("the output is also an input (%1); give another output file").arg(input));
+            refuse(QStringLiteral("輸出檔也是輸入檔(%1);請指定另一個輸出檔").arg(input));
     }
     if (followed.isFolder)
-        refuse(QStringLiteral("the output is a folder; give a file name"));
+        refuse(QStringLiteral("輸出位置是資料夾;請指定檔名"));
     if (!followed.isRegular)
-        refuse(QStringLiteral("the output is not a regular file (a device or a pipe); it is left alone"));
+        refuse(QStringLiteral("輸出位置不是一般檔案(是裝置或具名管道),不會動它"));
     if (force)
         return;
     if (target.isLink)
-        refuse(QStringLiteral("the output is a symbolic link, which the new database would replace; "
-                              "give --force to replace it"));
+        refuse(QStringLiteral("輸出位置是符號連結,新的資料庫會取代它;"
+                              "確定要取代請加上 --force"));
     if (target.size > 0 && !isCodeDatabase(output))
-        refuse(QStringLiteral("the output exists and is not a code database; give --force to replace it"));
+        refuse(QStringLiteral("輸出檔已存在,且不是代碼資料庫;確定要取代請加上 --force"));
 }

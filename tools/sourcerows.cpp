@@ -12,14 +12,14 @@ SourceRows::SourceRows(const QString &path, GatheredRows &tables, const QString 
 
 void SourceRows::fail(qint64 line, const QString &message) const
 {
-    throw InputError(m_path, line, m_where.isEmpty() ? message : m_where + QStringLiteral(": ") + message);
+    throw InputError(m_path, line, m_where.isEmpty() ? message : m_where + QStringLiteral(":") + message);
 }
 
 QString SourceRows::icd10Code(qint64 line, const QString &raw) const
 {
     const QString code = NormalIcd10Code(raw);
     if (!IsIcd10Code(code))
-        fail(line, QStringLiteral("'%1' is not an ICD-10-CM code").arg(raw));
+        fail(line, QStringLiteral("「%1」不是 ICD-10-CM 代碼").arg(raw));
     return code;
 }
 
@@ -27,7 +27,7 @@ QString SourceRows::icd9Code(qint64 line, const QString &raw) const
 {
     const QString code = NormalIcd9Code(raw);
     if (!IsIcd9Code(code))
-        fail(line, QStringLiteral("'%1' is not an ICD-9-CM code").arg(raw));
+        fail(line, QStringLiteral("「%1」不是 ICD-9-CM 代碼").arg(raw));
     return code;
 }
 

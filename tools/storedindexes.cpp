@@ -13,6 +13,6 @@ void WriteStoredIndexes(sqlite3 *db)
         CodeIndex::build(db, never)->store(db);
         quick::StoreQuickSearch(db);
     } catch (const icd::Error &error) {
-        throw InputError(QString(), 0, QStringLiteral("cannot store the search indexes: ") + error.message());
+        throw InputError(QString(), 0, QStringLiteral("無法寫入搜尋索引：") + error.message());
     }
 }

@@ -25,7 +25,7 @@ constexpr int catchAllLimit = 60;
 void check(sqlite3 *db, int result, const char *what)
 {
     if (result != SQLITE_OK && result != SQLITE_DONE && result != SQLITE_ROW)
-        throw InputError(QString(), 0, QString::fromUtf8(what) + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db)));
+        throw InputError(QString(), 0, QString::fromUtf8(what) + QStringLiteral(":") + QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 QString text(sqlite3_stmt *statement, int column)
@@ -38,12 +38,12 @@ template <typename Row>
 void forEachRow(sqlite3 *db, const char *sql, Row row)
 {
     sqlite3_stmt *statement = nullptr;
-    check(db, sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), "cannot read the code tables");
+    check(db, sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), "無法讀取代碼資料表");
     int result;
     while ((result = sqlite3_step(statement)) == SQLITE_ROW)
         row(statement);
     sqlite3_finalize(statement);
-    check(db, result, "cannot read the code tables");
+    check(db, result, "無法讀取代碼資料表");
 }
 
 QString commonPrefix(const QStringList &codes)
@@ -62,7 +62,7 @@ QByteArray shippedList(const QString &name)
 {
     QFile file(QStringLiteral(":/terms/") + name);
     if (!file.open(QIODevice::ReadOnly))
-        throw InputError(name, 0, QStringLiteral("the term list is missing from the tool"));
+        throw InputError(name, 0, QStringLiteral("程式裡缺少這份詞彙表"));
     return file.readAll();
 }
 
@@ -75,7 +75,7 @@ int WriteEntryTerms(sqlite3 *db)
                        "CREATE TABLE TERMS (TERM TEXT COLLATE NOCASE NOT NULL, ICD10_NO TEXT COLLATE NOCASE NOT NULL, "
                        "SOURCE TEXT NOT NULL);",
                        nullptr, nullptr, nullptr),
-          "cannot create the terms table");
+          "無法建立詞彙資料表");
     QHash<QString, QString> names; // code → folded Chinese and English name
     forEachRow(db, "SELECT ICD10_NO, ICD10_CNAME, ICD10_ENAME FROM ICD10", [&](sqlite3_stmt *row) {
         names.insert(text(row, 0), quick::FoldText(text(row, 1)) + u'\n' + quick::FoldText(text(row, 2)));
@@ -125,7 +125,7 @@ int WriteEntryTerms(sqlite3 *db)
 
     sqlite3_stmt *insert = nullptr;
     check(db, sqlite3_prepare_v2(db, "INSERT INTO TERMS (TERM, ICD10_NO, SOURCE) VALUES (?1, ?2, ?3)", -1, &insert, nullptr),
-          "cannot write the terms table");
+          "無法寫入詞彙資料表");
     QSet<QString> written;
     int count = 0;
     for (const quick::EntryTerm &term : terms) {
@@ -140,7 +140,7 @@ int WriteEntryTerms(sqlite3 *db)
         sqlite3_reset(insert);
         if (result != SQLITE_DONE) {
             sqlite3_finalize(insert);
-            check(db, result, "cannot write the terms table");
+            check(db, result, "無法寫入詞彙資料表");
         }
         ++count;
     }

@@ -12,7 +12,7 @@ constexpr qsizetype undecodableExamples = 5;
 QFile &openInput(QFile &file, const QString &path)
 {
     if (!file.open(QIODevice::ReadOnly))
-        throw InputError{path, 0, QStringLiteral("cannot open the file: ") + file.errorString()};
+        throw InputError{path, 0, QStringLiteral("無法開啟檔案:") + file.errorString()};
     return file;
 }
 
@@ -36,9 +36,9 @@ icd::TextDecoder decoderOf(const QString &path, icd::LegacyEncoding legacy)
             text = !piece.trimmed().isEmpty();
     }
     if (file.error() != QFileDevice::NoError)
-        throw InputError{path, 0, QStringLiteral("cannot read the file: ") + file.errorString()};
+        throw InputError{path, 0, QStringLiteral("無法讀取檔案:") + file.errorString()};
     if (!text)
-        throw InputError{path, 0, QStringLiteral("the file is empty")};
+        throw InputError{path, 0, QStringLiteral("檔案是空的")};
     return encoding.decoder();
 }
 
@@ -95,7 +95,7 @@ void TextInput::forEachRawLine(const std::function<void(QByteArrayView, qint64)>
     while (!atEnd) {
         const QByteArray chunk = file.read(chunkBytes);
         if (file.error() != QFileDevice::NoError)
-            throw InputError{m_path, number, QStringLiteral("cannot read the file: ") + file.errorString()};
+            throw InputError{m_path, number, QStringLiteral("無法讀取檔案:") + file.errorString()};
         atEnd = chunk.isEmpty();
         pending += chunk;
         qsizetype start = 0;
@@ -112,7 +112,7 @@ void TextInput::forEachRawLine(const std::function<void(QByteArrayView, qint64)>
         pending.remove(0, start);
         if (pending.size() > LineLimit)
             throw InputError{m_path, number + 1,
-                             QStringLiteral("the line is longer than %1 MB").arg(LineLimit >> 20)};
+                             QStringLiteral("這一行超過 %1 MB").arg(LineLimit >> 20)};
     }
 }
 

@@ -1,11 +1,12 @@
 #include "tools/xlsxreader.h"
 
+#include "core/inputfile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QIODevice>
 #include <QXmlStreamReader>
-#include <limits>
 #include <zip.h>
 
 namespace {
@@ -35,12 +36,12 @@ protected:
             return -1;
         const zip_int64_t read = zip_fread(m_file, data, zip_uint64_t(maxSize));
         if (read < 0) {
-            m_complaint = QStringLiteral("cannot unpack it (%1)").arg(QString::fromUtf8(zip_file_strerror(m_file)));
+            m_complaint = QStringLiteral("無法解壓縮(%1)").arg(QString::fromUtf8(zip_file_strerror(m_file)));
             return -1;
         }
         m_total += read;
         if (m_total > m_byteLimit) {
-            m_complaint = QStringLiteral("it unpacks to more than %1 MB").arg(m_byteLimit >> 20);
+            m_complaint = QStringLiteral("解壓縮後超過 %1 MB").arg(m_byteLimit >> 20);
             return -1;
         }
         for (zip_int64_t i = 0; i < read; ++i) {
@@ -48,7 +49,7 @@ protected:
             if (c == '<' || c == '>')
                 m_token = 0;
             else if (++m_token > m_tokenLimit) {
-                m_complaint = QStringLiteral("it holds a tag or a text longer than %1 bytes").arg(m_tokenLimit);
+                m_complaint = QStringLiteral("有一個標記或文字超過 %1 位元組").arg(m_tokenLimit);
                 return -1;
             }
         }
@@ -74,7 +75,7 @@ std::unique_ptr<ZipEntryDevice> openPart(zip *archive, const QString &path, cons
     if (!file) {
         if (!required)
             return nullptr;
-        throw InputError{path, 0, QStringLiteral("not an .xlsx workbook (%1 is missing)").arg(name)};
+        throw InputError{path, 0, QStringLiteral("不是 .xlsx 活頁簿(缺少 %1)").arg(name)};
     }
     return std::make_unique<ZipEntryDevice>(file, byteLimit, tokenLimit);
 }
@@ -84,9 +85,9 @@ void checkPart(const ZipEntryDevice &device, const QXmlStreamReader &xml, const 
                qint64 line)
 {
     if (!device.complaint().isEmpty())
-        throw InputError{path, line, QStringLiteral("%1 is refused: %2").arg(part, device.complaint())};
+        throw InputError{path, line, QStringLiteral("%1 不予讀取:%2").arg(part, device.complaint())};
     if (xml.hasError())
-        throw InputError{path, line, QStringLiteral("%1 is damaged: %2").arg(part, xml.errorString())};
+        throw InputError{path, line, QStringLiteral("%1 已損壞:%2").arg(part, xml.errorString())};
 }
 
 // Column number from 0 of a cell reference such as "AB12"; -1 when it names
@@ -142,16 +143,13 @@ XlsxWorkbook::XlsxWorkbook(const QString &path, const XlsxLimits &limits)
     : m_path(path)
     , m_limits(limits)
 {
-    QFile check(path);
-    if (!check.open(QIODevice::ReadOnly))
-        throw InputError{path, 0, QStringLiteral("cannot open the file: ") + check.errorString()};
-    if (check.size() == 0)
-        throw InputError{path, 0, QStringLiteral("the file is empty")};
-    check.close();
+    icd::CheckInputFile(path);
+    if (QFileInfo(path).size() == 0)
+        throw InputError{path, 0, QStringLiteral("檔案是空的")};
     int error = 0;
     m_zip.reset(zip_open(path.toUtf8().constData(), ZIP_RDONLY, &error));
     if (!m_zip)
-        throw InputError{path, 0, QStringLiteral("not an .xlsx workbook (not a zip package)")};
+        throw InputError{path, 0, QStringLiteral("不是 .xlsx 活頁簿(不是 zip 封裝)")};
 
     QHash<QString, QString> targets;
     {
@@ -204,90 +202,105 @@ void XlsxWorkbook::readSharedStrings()
         return; // a workbook of inline strings and numbers has none
     QXmlStreamReader xml(device.get());
     QString text;
+    const auto refuse = [&](const QString &what) { throw InputError{m_path, 0, name + QStringLiteral(":") + what}; };
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement() && xml.name() == u"si") {
             if (!runText(xml, m_limits.cellCharacters, text))
-                throw InputError{m_path, 0, QStringLiteral("%1: a text is longer than %2 characters")
-                                                .arg(name)
-                                                .arg(m_limits.cellCharacters)};
-            m_sharedStrings << text;
+                refuse(QStringLiteral("有一段文字超過 %1 個字元").arg(m_limits.cellCharacters));
+            if (m_sharedEnds.size() >= m_limits.sharedStrings)
+                refuse(QStringLiteral("共用字串超過 %1 個").arg(m_limits.sharedStrings));
+            if (m_sharedText.size() + text.size() > m_limits.sharedStringCharacters)
+                refuse(QStringLiteral("共用字串合計超過 %1 個字元").arg(m_limits.sharedStringCharacters));
+            m_sharedText += text;
+            m_sharedEnds << m_sharedText.size();
         }
     }
     checkPart(*device, xml, m_path, name, 0);
+    m_sharedText.squeeze();
+    m_sharedEnds.squeeze();
+}
+
+QString XlsxWorkbook::sharedString(qsizetype index) const
+{
+    const qsizetype start = index == 0 ? 0 : m_sharedEnds[index - 1];
+    return m_sharedText.sliced(start, m_sharedEnds[index] - start);
 }
 
 void XlsxWorkbook::readSheet(const QString &sheet, const Progress &progress,
-                             const std::function<void(const QStringList &, qint64)> &row) const
+                             const std::function<void(const SheetRow &, qint64)> &row) const
 {
     const qsizetype index = m_sheetNames.indexOf(sheet);
     if (index < 0 || m_sheetParts[index].isEmpty())
-        throw InputError{m_path, 0, QStringLiteral("the workbook has no sheet '%1'").arg(sheet)};
-    // The sheet streams: its size is bounded only by the time it takes.
-    const std::unique_ptr<ZipEntryDevice> device = openPart(m_zip.get(), m_path, m_sheetParts[index],
-                                                            std::numeric_limits<qint64>::max(), m_limits.tokenBytes, true);
+        throw InputError{m_path, 0, QStringLiteral("活頁簿沒有工作表「%1」").arg(sheet)};
+    const std::unique_ptr<ZipEntryDevice> device =
+        openPart(m_zip.get(), m_path, m_sheetParts[index], m_limits.sheetBytes, m_limits.tokenBytes, true);
     QXmlStreamReader xml(device.get());
     const QString name = QFileInfo(m_path).fileName();
+    const QString where = QStringLiteral("工作表「%1」").arg(sheet);
     const auto fail = [&](qint64 rowNumber, const QString &what) {
-        throw InputError{m_path, rowNumber, QStringLiteral("sheet '%1': %2").arg(sheet, what)};
+        throw InputError{m_path, rowNumber, where + QStringLiteral(":") + what};
     };
 
-    QStringList cells;
+    SheetRow cells;
     qint64 rowNumber = 0;
     qint64 rowCharacters = 0;
     int column = -1;
     QString type;
     qint64 rows = 0;
+    qint64 cellCount = 0;
     QString text;
     const auto take = [&](const QString &value) {
         if (value.size() > m_limits.cellCharacters)
-            fail(rowNumber, QStringLiteral("a cell holds more than %1 characters").arg(m_limits.cellCharacters));
+            fail(rowNumber, QStringLiteral("有一格超過 %1 個字元").arg(m_limits.cellCharacters));
         rowCharacters += value.size();
         if (rowCharacters > m_limits.rowCharacters)
-            fail(rowNumber, QStringLiteral("a row holds more than %1 characters").arg(m_limits.rowCharacters));
-        cells[column] = value;
+            fail(rowNumber, QStringLiteral("有一列合計超過 %1 個字元").arg(m_limits.rowCharacters));
+        cells.append({column, value});
     };
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isStartElement()) {
             if (xml.name() == u"row") {
+                if (++rows > m_limits.sheetRows)
+                    fail(0, QStringLiteral("超過 %1 列,不是代碼表").arg(m_limits.sheetRows));
                 const QStringView r = xml.attributes().value(QLatin1String("r"));
                 rowNumber = r.isEmpty() ? rowNumber + 1 : r.toLongLong();
                 cells.clear();
                 rowCharacters = 0;
                 column = -1;
             } else if (xml.name() == u"c") {
+                if (++cellCount > m_limits.sheetCells)
+                    fail(0, QStringLiteral("超過 %1 格,不是代碼表").arg(m_limits.sheetCells));
                 const auto attributes = xml.attributes();
                 const QStringView reference = attributes.value(QLatin1String("r"));
                 column = reference.isEmpty() ? column + 1 : columnOf(reference);
                 type = attributes.value(QLatin1String("t")).toString();
                 if (column < 0 || column > 16383)
-                    fail(rowNumber, QStringLiteral("bad cell reference"));
-                while (cells.size() <= column)
-                    cells << QString();
+                    fail(rowNumber, QStringLiteral("儲存格位址不正確"));
             } else if (xml.name() == u"v" && column >= 0) {
                 const QString value = xml.readElementText();
                 if (type == u"s") {
                     bool ok = false;
                     const int shared = value.toInt(&ok);
-                    if (!ok || shared < 0 || shared >= m_sharedStrings.size())
-                        fail(rowNumber, QStringLiteral("a cell refers to a missing shared string"));
-                    take(m_sharedStrings[shared]);
+                    if (!ok || shared < 0 || shared >= m_sharedEnds.size())
+                        fail(rowNumber, QStringLiteral("有一格指向不存在的共用字串"));
+                    take(sharedString(shared));
                 } else {
                     take(value);
                 }
             } else if (xml.name() == u"is" && column >= 0) {
                 if (!runText(xml, m_limits.cellCharacters, text))
-                    fail(rowNumber, QStringLiteral("a cell holds more than %1 characters").arg(m_limits.cellCharacters));
+                    fail(rowNumber, QStringLiteral("有一格超過 %1 個字元").arg(m_limits.cellCharacters));
                 take(text);
             }
         } else if (xml.isEndElement() && xml.name() == u"row") {
             row(cells, rowNumber);
-            if (progress && ++rows % 10000 == 0)
+            if (progress && rows % 10000 == 0)
                 progress(name, rows);
         }
     }
-    checkPart(*device, xml, m_path, QStringLiteral("sheet '%1'").arg(sheet), rowNumber);
+    checkPart(*device, xml, m_path, where, rowNumber);
     if (progress)
         progress(name, rows);
 }

@@ -59,7 +59,7 @@ void TestCommandLine::helpGoesToStandardOutput()
     QTemporaryDir dir;
     const ToolRun run = runTool(args, dir.path());
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.out.startsWith("usage:\n"), qPrintable(run.out));
+    QVERIFY2(run.out.startsWith(QStringLiteral("用法:\n")), qPrintable(run.out));
     QVERIFY(run.out.contains("--edition"));
     QCOMPARE(run.err, QString());
     QVERIFY(QDir(dir.path()).isEmpty());
@@ -69,22 +69,22 @@ void TestCommandLine::mistakeIsNamedBeforeTheUsage_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("message");
-    QTest::newRow("nothing") << QStringList{} << "no command given";
-    QTest::newRow("unknown command") << QStringList{"make", "out.mdb"} << "unknown command 'make'";
+    QTest::newRow("nothing") << QStringList{} << "沒有指定指令";
+    QTest::newRow("unknown command") << QStringList{"make", "out.mdb"} << "不認得的指令「make」";
     QTest::newRow("unknown option") << QStringList{"build", "out.mdb", "--icd11", "a.tsv"}
-                                    << "unknown option '--icd11'";
-    QTest::newRow("value without option") << QStringList{"build", "out.mdb", "a.tsv"} << "'a.tsv' is not an option";
-    QTest::newRow("file missing at the end") << QStringList{"build", "out.mdb", "--map"} << "--map needs a file";
+                                    << "不認得的選項「--icd11」";
+    QTest::newRow("value without option") << QStringList{"build", "out.mdb", "a.tsv"} << "「a.tsv」不是選項";
+    QTest::newRow("file missing at the end") << QStringList{"build", "out.mdb", "--map"} << "--map 後面要接檔案";
     QTest::newRow("file missing before an option")
-        << QStringList{"build", "out.mdb", "--icd10", "--icd9", "b.txt"} << "--icd10 needs a file";
+        << QStringList{"build", "out.mdb", "--icd10", "--icd9", "b.txt"} << "--icd10 後面要接檔案";
     QTest::newRow("edition missing") << QStringList{"build", "out.mdb", "--icd9", "b.txt", "--edition"}
-                                     << "--edition needs a value";
+                                     << "--edition 後面要接一個值";
     QTest::newRow("no output") << QStringList{"build", "--icd9", "b.txt"}
-                               << "build needs the output file first: icd9db build OUT.mdb ...";
+                               << "build 要先指定輸出檔:icd9db build OUT.mdb ...";
     QTest::newRow("no input") << QStringList{"build", "out.mdb", "--edition", "2023年中文版"}
-                              << "build needs at least one of --icd10, --icd9, --map or --access";
+                              << "build 至少要有 --icd10、--icd9、--map 或 --access 其中一個";
     QTest::newRow("sql without script") << QStringList{"sql", "out.mdb"}
-                                        << "sql needs two files: icd9db sql OUT.mdb SCRIPT.sql";
+                                        << "sql 要接兩個檔案:icd9db sql OUT.mdb SCRIPT.sql";
 }
 
 void TestCommandLine::mistakeIsNamedBeforeTheUsage()
@@ -97,7 +97,7 @@ void TestCommandLine::mistakeIsNamedBeforeTheUsage()
     QCOMPARE(run.out, QString());
     const QStringList lines = run.err.split(u'\n');
     QCOMPARE(lines.value(0), "icd9db: " + message);
-    QCOMPARE(lines.value(1), QStringLiteral("usage:"));
+    QCOMPARE(lines.value(1), QStringLiteral("用法:"));
     QVERIFY(QDir(dir.path()).isEmpty());
 }
 
@@ -106,7 +106,7 @@ void TestCommandLine::unreadableInputIsOneLine()
     QTemporaryDir dir;
     const ToolRun run = runTool({"build", "out.mdb", "--icd9", "absent.tsv"}, dir.path());
     QCOMPARE(run.exitCode, 1);
-    QVERIFY2(run.err.startsWith("icd9db: absent.tsv: cannot open the file"), qPrintable(run.err));
+    QVERIFY2(run.err.startsWith(QStringLiteral("icd9db: 找不到檔案:absent.tsv")), qPrintable(run.err));
     QCOMPARE(run.err.count(u'\n'), 1);
     QVERIFY(QDir(dir.path()).isEmpty());
 }
@@ -127,14 +127,14 @@ void TestCommandLine::reportSaysWhatEachFigureCounts()
     QCOMPARE(run.exitCode, 0);
     const QStringList lines = run.out.split(u'\n');
     for (const char *expected : {
-             "ICD10 rows: 2 (valid for claims, Y: 1; not valid, N: 1)",
-             "ICD10 codes by length without the dot: 3 characters: 1, 4 characters: 1",
-             "ICD10 codes without a Chinese name: 0; without an English name: 1",
-             "CM rows: 4",
-             "CM rows whose ICD-10-CM code is not in ICD10: 3 (2 distinct codes, e.g. A001, A011)",
-             "Distinct ICD-9-CM codes in CM that are not in ICD9: 4",
-             "Input rows left out as repeats of a code or mapping already read: 1",
-             "Codes whose letter case, spaces or dot were corrected: 1",
+             "ICD10 列數:2(可申報 Y:1;不可申報 N:1)",
+             "ICD10 代碼依長度(不含小數點):3 碼:1、4 碼:1",
+             "ICD10 代碼沒有中文名稱:0;沒有英文名稱:1",
+             "CM 列數:4",
+             "CM 中 ICD-10-CM 代碼不在 ICD10 的列數:3(不同代碼 2 個,例如 A001、A011)",
+             "CM 中不在 ICD9 的不同 ICD-9-CM 代碼:4",
+             "與已讀代碼或對照重複而略過的輸入列:1",
+             "修正了大小寫、空白或小數點的代碼:1",
          })
         QVERIFY2(lines.contains(QString::fromUtf8(expected)), qPrintable(expected + QStringLiteral(" in:\n") + run.out));
 }

@@ -127,9 +127,9 @@ void TestFindCommand::mistakesAreNamed_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("error");
-    QTest::newRow("no database") << QStringList{"find"} << "find needs the database";
-    QTest::newRow("two queries") << QStringList{"find", "db", "a", "b"} << "find needs the database";
-    QTest::newRow("missing file") << QStringList{"find", "/nonexistent/icd9.mdb", "a"} << "no such database file";
+    QTest::newRow("no database") << QStringList{"find"} << "find 要接資料庫";
+    QTest::newRow("two queries") << QStringList{"find", "db", "a", "b"} << "find 要接資料庫";
+    QTest::newRow("missing file") << QStringList{"find", "/nonexistent/icd9.mdb", "a"} << "找不到檔案";
 }
 
 void TestFindCommand::mistakesAreNamed()

@@ -52,6 +52,56 @@ Run runTool(const QStringList &arguments)
     return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardError())};
 }
 
+// Enough codes that a build of them takes a while.
+void writeManyCodes(const QString &path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("code\tname_zh\tname_en\tvalid\n");
+    for (int i = 0; i < 600000; ++i)
+        file.write(QStringLiteral("S%1\t名稱\tName\tY\n").arg(i, 6, 36, QLatin1Char('0')).toUpper().toUtf8());
+}
+
+// The temporary files of builds of the database in folder.
+QStringList partFiles(const QString &folder)
+{
+    return QDir(folder).entryList({"*.part"}, QDir::Files | QDir::System);
+}
+
+// Starts a build and waits until it writes its temporary file.
+void startWriting(QProcess &tool, const QStringList &arguments, const QString &folder)
+{
+    tool.start(dataTool(), arguments);
+    QVERIFY(tool.waitForStarted());
+    QElapsedTimer waited;
+    waited.start();
+    while (partFiles(folder).isEmpty() && tool.state() == QProcess::Running && waited.elapsed() < 120000)
+        QTest::qWait(1);
+    QVERIFY2(!partFiles(folder).isEmpty(), "the build did not start writing");
+}
+
+// A signal's disposition in the tool as it starts: as a terminal or nohup
+// leaves it, whatever the test runner's own is.
+void startWithSignal(QProcess &tool, int signal, bool ignored)
+{
+    tool.setChildProcessModifier([signal, ignored] { std::signal(signal, ignored ? SIG_IGN : SIG_DFL); });
+}
+
+qint64 codeCount(const QString &database)
+{
+    sqlite3 *db = nullptr;
+    qint64 count = -1;
+    if (sqlite3_open_v2(QFile::encodeName(database).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM ICD10", -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW)
+            count = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
 } // namespace
 
 class TestOutputSafety final : public QObject {
@@ -62,6 +112,9 @@ private slots:
     void replacesAnOldDatabaseInOneStep();
     void anInterruptedBuildLeavesNoPartFile_data();
     void anInterruptedBuildLeavesNoPartFile();
+    void aHangupIgnoredAtStartStaysIgnored();
+    void aSecondBuildOfTheSameOutputIsRefused();
+    void aBuildThatWasKilledBlocksNoOther();
 };
 
 void TestOutputSafety::refusesAnOutputItMustNotReplace_data()
@@ -69,15 +122,15 @@ void TestOutputSafety::refusesAnOutputItMustNotReplace_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<bool>("force");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("the input itself") << "input" << false << "the output is also an input";
-    QTest::newRow("the input itself, forced") << "input" << true << "the output is also an input";
-    QTest::newRow("the input by another spelling") << "input spelled" << false << "the output is also an input";
-    QTest::newRow("the input through a link") << "input link" << true << "the output is also an input";
-    QTest::newRow("a folder") << "folder" << true << "the output is a folder";
-    QTest::newRow("a pipe, forced") << "pipe" << true << "not a regular file";
-    QTest::newRow("a device") << "device" << true << "not a regular file";
-    QTest::newRow("a text file") << "text" << false << "not a code database; give --force";
-    QTest::newRow("another program's SQLite file") << "sqlite" << false << "not a code database";
+    QTest::newRow("the input itself") << "input" << false << "輸出檔也是輸入檔";
+    QTest::newRow("the input itself, forced") << "input" << true << "輸出檔也是輸入檔";
+    QTest::newRow("the input by another spelling") << "input spelled" << false << "輸出檔也是輸入檔";
+    QTest::newRow("the input through a link") << "input link" << true << "輸出檔也是輸入檔";
+    QTest::newRow("a folder") << "folder" << true << "輸出位置是資料夾";
+    QTest::newRow("a pipe, forced") << "pipe" << true << "不是一般檔案";
+    QTest::newRow("a device") << "device" << true << "不是一般檔案";
+    QTest::newRow("a text file") << "text" << false << "不是代碼資料庫;確定要取代請加上 --force";
+    QTest::newRow("another program's SQLite file") << "sqlite" << false << "不是代碼資料庫";
 }
 
 void TestOutputSafety::refusesAnOutputItMustNotReplace()
@@ -134,7 +187,7 @@ void TestOutputSafety::refusesAnOutputItMustNotReplace()
         struct stat node;
         QVERIFY(::stat(QFile::encodeName(output).constData(), &node) == 0 && S_ISCHR(node.st_mode));
     }
-    QCOMPARE(QDir(dir.path()).entryList({"*.part"}, QDir::Files | QDir::System), QStringList());
+    QCOMPARE(partFiles(dir.path()), QStringList());
 }
 
 void TestOutputSafety::replacesAnOldDatabaseInOneStep()
@@ -172,40 +225,87 @@ void TestOutputSafety::anInterruptedBuildLeavesNoPartFile_data()
     QTest::addColumn<int>("signal");
     QTest::newRow("SIGINT") << int(SIGINT);
     QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
 }
 
 void TestOutputSafety::anInterruptedBuildLeavesNoPartFile()
 {
     QFETCH(int, signal);
     QTemporaryDir dir;
-    // Enough codes that the writing takes a while.
     const QString input = dir.filePath("icd10.tsv");
-    {
-        QFile file(input);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("code\tname_zh\tname_en\tvalid\n");
-        for (int i = 0; i < 600000; ++i)
-            file.write(QStringLiteral("S%1\t名稱\tName\tY\n").arg(i, 6, 36, QLatin1Char('0')).toUpper().toUtf8());
-    }
+    writeManyCodes(input);
     const QString output = dir.filePath("icd9.mdb");
     QProcess::execute(dataTool(), {"sql", output, QStringLiteral(ICD_SOURCE_DIR "/data/sample.sql")});
     const QByteArray old = readBytes(output);
     QVERIFY(old.startsWith("SQLite format 3"));
 
     QProcess tool;
-    tool.start(dataTool(), {"build", output, "--icd10", input});
-    QVERIFY(tool.waitForStarted());
-    const QString part = output + ".part";
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFileInfo::exists(part) && tool.state() == QProcess::Running && waited.elapsed() < 120000)
-        QTest::qWait(1);
-    QVERIFY2(QFileInfo::exists(part), "the build did not start writing");
+    startWithSignal(tool, signal, false);
+    startWriting(tool, {"build", output, "--icd10", input}, dir.path());
     ::kill(pid_t(tool.processId()), signal);
     QVERIFY(tool.waitForFinished(60000));
     QCOMPARE(tool.exitStatus(), QProcess::CrashExit);
-    QVERIFY(!QFileInfo::exists(part));
+    QCOMPARE(partFiles(dir.path()), QStringList());
     QCOMPARE(readBytes(output), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"icd10.tsv", "icd9.mdb"}));
+}
+
+void TestOutputSafety::aHangupIgnoredAtStartStaysIgnored()
+{
+    // As under nohup: the terminal closing must not end the build.
+    QTemporaryDir dir;
+    const QString input = dir.filePath("icd10.tsv");
+    writeManyCodes(input);
+    const QString output = dir.filePath("icd9.mdb");
+    QProcess tool;
+    startWithSignal(tool, SIGHUP, true);
+    startWriting(tool, {"build", output, "--icd10", input}, dir.path());
+    ::kill(pid_t(tool.processId()), SIGHUP);
+    QVERIFY(tool.waitForFinished(120000));
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(tool.exitCode(), 0);
+    QCOMPARE(codeCount(output), 600000);
+}
+
+void TestOutputSafety::aSecondBuildOfTheSameOutputIsRefused()
+{
+    QTemporaryDir dir;
+    const QString many = dir.filePath("icd10.tsv");
+    writeManyCodes(many);
+    const QString few = dir.filePath("map.tsv");
+    writeBytes(few, mapping);
+    const QString output = dir.filePath("icd9.mdb");
+
+    QProcess first;
+    startWriting(first, {"build", output, "--icd10", many}, dir.path());
+    const Run second = runTool({"build", output, "--map", few});
+    QCOMPARE(second.exitCode, 1);
+    QVERIFY2(second.error.contains(QStringLiteral("另一個建置")), qPrintable(second.error));
+    QVERIFY(first.waitForFinished(120000));
+    QCOMPARE(first.exitCode(), 0);
+    QVERIFY(QString::fromUtf8(first.readAllStandardOutput()).startsWith(QStringLiteral("已建立 ") + output));
+    QCOMPARE(codeCount(output), 600000);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"icd10.tsv", "icd9.mdb", "map.tsv"}));
+}
+
+void TestOutputSafety::aBuildThatWasKilledBlocksNoOther()
+{
+    // Killed outright, a build cleans nothing up: the next one takes its
+    // lock over and removes its temporary file.
+    QTemporaryDir dir;
+    const QString many = dir.filePath("icd10.tsv");
+    writeManyCodes(many);
+    const QString few = dir.filePath("map.tsv");
+    writeBytes(few, mapping);
+    const QString output = dir.filePath("icd9.mdb");
+    QProcess killed;
+    startWriting(killed, {"build", output, "--icd10", many}, dir.path());
+    killed.kill();
+    QVERIFY(killed.waitForFinished(60000));
+
+    const Run next = runTool({"build", output, "--map", few});
+    QVERIFY2(next.exitCode == 0, qPrintable(next.error));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"icd10.tsv", "icd9.mdb", "map.tsv"}));
 }
 
 QTEST_GUILESS_MAIN(TestOutputSafety)

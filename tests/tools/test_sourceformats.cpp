@@ -238,7 +238,7 @@ void TestSourceFormats::readsOurTabSeparatedFiles()
         {out, {{BuildInput::Kind::Icd9, icd9}, {BuildInput::Kind::Mapping, map}}, {}}, {});
     QCOMPARE(report.codesNormalised, 4);
     QCOMPARE(report.namesFolded, 1); // U+F967 stored as the 不 a keyboard types
-    QVERIFY(report.text().contains("Names whose look-alike characters were folded to NFC: 1"));
+    QVERIFY(report.text().contains(FoldedNamesLine(1)));
     QCOMPARE(DatabaseOpenError(out), QString());
     QCOMPARE(tableRows("SELECT ICD9_NO FROM ICD9 ORDER BY ICD9_NO"), (QStringList{"001.0", "E80.00", "V58.89"}));
     QCOMPARE(tableRows("SELECT ICD9_NAME2 FROM ICD9 WHERE ICD9_NO = 'E80.00'"), QStringList{"火車碰撞事故，不詳"});
@@ -271,34 +271,34 @@ void TestSourceFormats::refusesWhatItCannotRead_data()
     const QByteArray header = "ICD-10-CM,USE,English name,中文名稱\n";
     QTest::newRow("csv quote inside a cell")
         << "--icd10" << "table.csv" << header + "A00,0,Cholera,霍亂\nA01,1,\"Typhoid \"fever,傷寒\n"
-        << "table.csv:3: broken CSV line";
+        << "table.csv 第 3 行:CSV 格式錯誤";
     QTest::newRow("csv quote never closed")
         << "--icd10" << "table.csv" << header + "A00,0,Cholera,霍亂\nA01,1,\"Typhoid fever,傷寒\n"
-        << "table.csv:3: a quoted cell is not closed";
+        << "table.csv 第 3 行:有一格的引號到檔案結尾都沒有結束";
     QTest::newRow("csv bad code") << "--icd10" << "table.csv" << header + "A00,0,Cholera,霍亂\nA0!,1,X,Y\n"
-                                  << "table.csv:3: 'A0!' is not an ICD-10-CM code";
+                                  << "table.csv 第 3 行:「A0!」不是 ICD-10-CM 代碼";
     QTest::newRow("csv short row") << "--icd10" << "table.csv" << header + "A00,0\n"
-                                   << "table.csv:2: the row has 2 columns";
+                                   << "table.csv 第 2 行:這一列有 2 欄";
     QTest::newRow("csv bad USE") << "--icd10" << "table.csv" << header + "A00,yes,Cholera,霍亂\n"
-                                 << "table.csv:2: USE must be 1 or 0";
+                                 << "table.csv 第 2 行:USE 必須是 1 或 0";
     QTest::newRow("csv without header") << "--icd10" << "table.csv" << QByteArray("A00,0,Cholera,霍亂\n")
-                                        << "table.csv: no header row";
-    QTest::newRow("csv empty") << "--icd10" << "table.csv" << QByteArray() << "table.csv: the file is empty";
-    QTest::newRow("xlsx empty") << "--icd10" << "table.xlsx" << QByteArray() << "table.xlsx: the file is empty";
+                                        << "table.csv:找不到標題列";
+    QTest::newRow("csv empty") << "--icd10" << "table.csv" << QByteArray() << "table.csv:檔案是空的";
+    QTest::newRow("xlsx empty") << "--icd10" << "table.xlsx" << QByteArray() << "table.xlsx:檔案是空的";
     QTest::newRow("xlsx not a workbook") << "--icd10" << "table.xlsx" << QByteArray("A00,0,Cholera,霍亂\n")
-                                         << "table.xlsx: not an .xlsx workbook";
+                                         << "table.xlsx:不是 .xlsx 活頁簿";
     QTest::newRow("tsv missing column") << "--icd10" << "icd10.tsv"
                                         << QByteArray("code\tname_zh\tname_en\tvalid\nA00\t霍亂\tCholera\tN\nA000\t霍亂\n")
-                                        << "icd10.tsv:3: expected 4 tab-separated columns, found 2";
-    QTest::newRow("tsv empty") << "--map" << "map.tsv" << QByteArray("\n") << "map.tsv: the file is empty";
+                                        << "icd10.tsv 第 3 行:應有 4 個以 Tab 分隔的欄位,卻有 2 個";
+    QTest::newRow("tsv empty") << "--map" << "map.tsv" << QByteArray("\n") << "map.tsv:檔案是空的";
     QTest::newRow("cms title missing") << "--icd9" << "CMS32_DESC_LONG_DX.txt" << QByteArray("0010 Cholera\n0011\n")
-                                       << "CMS32_DESC_LONG_DX.txt:2: the code 0011 has no title";
+                                       << "CMS32_DESC_LONG_DX.txt 第 2 行:代碼 0011 沒有名稱";
     QTest::newRow("cms bad code") << "--icd9" << "CMS32_DESC_LONG_DX.txt" << QByteArray("0010 Cholera\nX9 Title\n")
-                                  << "CMS32_DESC_LONG_DX.txt:2: 'X9' is not an ICD-9-CM code";
+                                  << "CMS32_DESC_LONG_DX.txt 第 2 行:「X9」不是 ICD-9-CM 代碼";
     QTest::newRow("gem two fields") << "--map" << "2018_I9gem.txt" << QByteArray("0010 A000 00000\n0011 A001\n")
-                                    << "2018_I9gem.txt:2: expected an ICD-9 code";
-    QTest::newRow("gem empty") << "--map" << "2018_I9gem.txt" << QByteArray() << "2018_I9gem.txt: the file is empty";
-    QTest::newRow("missing file") << "--icd9" << "" << QByteArray() << "cannot open the file";
+                                    << "2018_I9gem.txt 第 2 行:每行應有 ICD-9 代碼";
+    QTest::newRow("gem empty") << "--map" << "2018_I9gem.txt" << QByteArray() << "2018_I9gem.txt:檔案是空的";
+    QTest::newRow("missing file") << "--icd9" << "" << QByteArray() << "找不到檔案";
 }
 
 void TestSourceFormats::refusesWhatItCannotRead()

@@ -43,9 +43,10 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${ICD_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Loaded at run time, so the binaries' links do not name them: Qt's SQLite
-# driver, Qt's Chinese translation and the faces the windows name.
+# driver, OpenCC (on the first simplified text), Qt's Chinese translation
+# and the faces the windows name.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6sql6-sqlite, qt6-translations-l10n, fonts-arphic-uming, fonts-arphic-ukai, fonts-dejavu-core")
+    "libqt6sql6-sqlite, libopencc1.1, qt6-translations-l10n, fonts-arphic-uming, fonts-arphic-ukai, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fonts-noto-cjk")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/packaging/postinst ${PROJECT_SOURCE_DIR}/packaging/postrm)

@@ -2,9 +2,9 @@
 
 namespace icd {
 
-bool IsMostSpecificFlag(QStringView flag)
+bool IsMostSpecificFlag(QAnyStringView flag)
 {
-    return flag.compare(MostSpecificFlag, Qt::CaseInsensitive) == 0;
+    return QAnyStringView::compare(flag, MostSpecificFlag, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace icd

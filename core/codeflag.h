@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <QStringView>
+#include <QAnyStringView>
 
 namespace icd {
 
@@ -11,6 +11,6 @@ inline const QString MostSpecificFlag = QStringLiteral("Y");
 // Whether a stored ICD10_FLAG marks a most-specific code: "Y" in either
 // letter case, as the engine compares the column (COLLATE NOCASE); any other
 // value marks a code with subdivisions.
-bool IsMostSpecificFlag(QStringView flag);
+bool IsMostSpecificFlag(QAnyStringView flag);
 
 } // namespace icd

@@ -6,11 +6,11 @@
 
 namespace icd {
 
-namespace {
-
-const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
-
-} // namespace
+qsizetype ByteOrderMarkLength(QByteArrayView bytes)
+{
+    const QByteArrayView byteOrderMark("\xEF\xBB\xBF");
+    return bytes.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
+}
 
 EncodingDecision::EncodingDecision(LegacyEncoding legacy)
     : m_legacy(legacy)
@@ -19,8 +19,8 @@ EncodingDecision::EncodingDecision(LegacyEncoding legacy)
 
 void EncodingDecision::feed(QByteArrayView piece)
 {
-    if (m_first && piece.startsWith(byteOrderMark))
-        m_start = byteOrderMark.size();
+    if (m_first)
+        m_start = ByteOrderMarkLength(piece);
     m_first = false;
     if (m_start == 0 && m_valid) {
         const QString decoded = m_utf8(piece);

@@ -56,6 +56,9 @@ private:
     bool m_valid = true;
 };
 
+// The bytes of a UTF-8 byte-order mark at the start, or 0.
+qsizetype ByteOrderMarkLength(QByteArrayView bytes);
+
 // The whole text of the bytes, read as TextDecoder decides.
 QString DecodeText(QByteArrayView bytes, LegacyEncoding legacy);
 

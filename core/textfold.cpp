@@ -4,9 +4,28 @@
 
 namespace icd {
 
+namespace {
+
+// Only a text with a compatibility ideograph or a mark that may combine
+// can change under NFC; most names have neither, and normalising is slow.
+// Below U+0300, CJK punctuation (but its tone marks, U+302A to U+302F),
+// unified ideographs and full-width forms never change.
+bool mayChangeUnderNfc(const QString &text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x300 && !(u >= 0x3000 && u <= 0x303F && !(u >= 0x302A && u <= 0x302F))
+            && !(u >= 0x3400 && u <= 0x9FFF) && !(u >= 0xFF00 && u <= 0xFFEF))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QString FoldText(const QString &text)
 {
-    return text.normalized(QString::NormalizationForm_C);
+    return mayChangeUnderNfc(text) ? text.normalized(QString::NormalizationForm_C) : text;
 }
 
 QByteArray FoldUtf8(QByteArrayView utf8)

@@ -4,6 +4,7 @@
 #include "desk/deskpanel.h"
 #include "desk/visitcopy.h"
 #include "gui/handoffnotice.h"
+#include "gui/modulewindow.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -53,7 +54,6 @@ Desk::Desk(std::unique_ptr<QSettings> settings, QObject *parent)
     : QObject(parent)
     , m_shelf(std::make_unique<CodeShelf>(std::move(settings)))
 {
-    WatchCodesSent([this](const QString &code) { m_shelf->noteUsed(code); });
 }
 
 // Made when first needed, after the main window has shown: start-up does
@@ -93,10 +93,7 @@ void Desk::readCodesFrom(const CodeDatabase &database)
         panel().readCodesFrom(database);
 }
 
-Desk::~Desk()
-{
-    WatchCodesSent({});
-}
+Desk::~Desk() = default;
 
 void Desk::attach(QWidget *window, CurrentCode currentCode)
 {
@@ -112,6 +109,9 @@ void Desk::attach(QWidget *window, CurrentCode currentCode)
     });
     QAction *open = newWindowAction(window, QStringLiteral("開啟看診清單"), QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(open, &QAction::triggered, this, [this, window] { openPanel(window); });
+    // The codes a module window hands off are the codes in use.
+    if (auto *module = qobject_cast<ModuleWindow *>(window))
+        connect(module, &ModuleWindow::codeSent, this, [this](const QString &code) { m_shelf->noteUsed(code); });
     new ShowWatcher(window, [this, window] {
         m_lastWindow = window;
         // Once the window has taken its place on the screen.

@@ -3,6 +3,7 @@
 #include "core/codetext.h"
 #include "gui/codehandoff.h"
 #include "gui/consultationwindow.h"
+#include "gui/modulewindow.h"
 #include "gui/nonleafcode.h"
 
 #include <QClipboard>
@@ -18,12 +19,6 @@ const char *const baseCaption = "icdCaptionWithoutNotice";
 const char *const noticedCaption = "icdCaptionWithNotice";
 const char *const noticeNumber = "icdCaptionNoticeNumber";
 const QString noticeSeparator = QStringLiteral("　—　");
-
-std::function<void(const QString &)> &codesSentWatcher()
-{
-    static std::function<void(const QString &)> watcher;
-    return watcher;
-}
 
 } // namespace
 
@@ -78,8 +73,8 @@ HandOffResult HandOffCodeFrom(QWidget *window, const CodeDatabase &database, con
         return HandOffResult::NoCode;
     const HandOffResult result = HandOffTextNow(HandOffText(code));
     if (result == HandOffResult::Sent) {
-        if (codesSentWatcher())
-            codesSentWatcher()(code);
+        if (auto *module = qobject_cast<ModuleWindow *>(window))
+            emit module->codeSent(code);
         NonSpecificCodes codes;
         codes.readFrom(&database);
         if (codes.contains(code))
@@ -98,9 +93,4 @@ void TellHandOffResult(QWidget *window, HandOffResult result)
         ShowCaptionNotice(window, NoConsultationWindowNotice);
     else if (result == HandOffResult::ClipboardTaken)
         ShowCaptionNotice(window, ClipboardTakenNotice);
-}
-
-void WatchCodesSent(std::function<void(const QString &code)> watcher)
-{
-    codesSentWatcher() = std::move(watcher);
 }

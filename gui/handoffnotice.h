@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 class CodeDatabase;
 
@@ -34,14 +33,11 @@ enum class HandOffResult { Sent, NoCode, NoWindow, ClipboardTaken };
 HandOffResult HandOffTextNow(const QString &text);
 
 // The hand-off of one code from a window: a code that is not most specific
-// is named in the window's caption as it goes. When the consultation window
-// is absent, says so only when asked: the designed pictures stay silent.
+// is named in the window's caption as it goes, and a module window tells of
+// the code sent (ModuleWindow::codeSent). When the consultation window is
+// absent, says so only when asked: the designed pictures stay silent.
 enum class WhenAbsent { StaySilent, SaySo };
 HandOffResult HandOffCodeFrom(QWidget *window, const CodeDatabase &database, const QString &code, WhenAbsent whenAbsent);
 
 // The caption notice for a result that was not sent; nothing for Sent.
 void TellHandOffResult(QWidget *window, HandOffResult result);
-
-// Told of every code that HandOffCodeFrom sent, so that the codes in use can
-// be offered again; one watcher for the program.
-void WatchCodesSent(std::function<void(const QString &code)> watcher);

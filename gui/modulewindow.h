@@ -22,6 +22,8 @@ public:
 signals:
     void activated(Module module);
     void closed(Module module);
+    // A code this window handed to the consultation window (HandOffCodeFrom).
+    void codeSent(const QString &code);
 
 protected:
     // Run after activated(); windows add their own work.

@@ -1,5 +1,6 @@
 #include "quicksearch/entryterms.h"
 
+#include "core/textdecoding.h"
 #include "quicksearch/searchtext.h"
 
 #include <QFile>
@@ -45,7 +46,7 @@ TermFile ParseTermList(const QString &fileName, const QByteArray &content, const
             ++unnamed;
     };
     qint64 number = 0;
-    qsizetype start = content.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    qsizetype start = icd::ByteOrderMarkLength(content);
     while (start < content.size()) {
         qsizetype end = content.indexOf('\n', start);
         if (end < 0)

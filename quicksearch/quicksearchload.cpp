@@ -1,5 +1,6 @@
 #include "quicksearch/quicksearchload.h"
 
+#include "core/codeflag.h"
 #include "core/contentdigest.h"
 #include "core/error.h"
 #include "core/storedindex.h"
@@ -126,7 +127,7 @@ QuickSearchData readData(ReadOnlyDatabase &db)
     db.forEachRow(icd10Rows, [&](sqlite3_stmt *row) {
         const auto *flag = reinterpret_cast<const char *>(sqlite3_column_text(row, 3));
         rows.append({columnText(row, 0).remove(u'.').toUpper(), columnText(row, 1), columnText(row, 2),
-                     flag && (flag[0] == 'Y' || flag[0] == 'y')});
+                     icd::IsMostSpecificFlag(QUtf8StringView(flag))});
     });
     QList<EntryTerm> &terms = data.terms;
     if (db.hasTable("TERMS")) {

@@ -1,5 +1,6 @@
 #include "quicksearch/searchtext.h"
 
+#include "core/textfold.h"
 #include "quicksearch/traditionalchinese.h"
 
 #include <QHash>
@@ -26,22 +27,9 @@ bool IsChineseCharacter(char32_t c)
     return (c >= 0x3400 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0x20000 && c <= 0x3FFFF);
 }
 
-// Only a text with a compatibility ideograph or a letter that may combine
-// can change under NFC; most names have neither, and normalising is slow.
-static bool mayChangeUnderNfc(const QString &text)
-{
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x300 && !(u >= 0x3000 && u <= 0x303F) && !(u >= 0x3400 && u <= 0x9FFF)
-            && !(u >= 0xFF00 && u <= 0xFFEF))
-            return true;
-    }
-    return false;
-}
-
 QString FoldText(const QString &text)
 {
-    QString folded = mayChangeUnderNfc(text) ? text.normalized(QString::NormalizationForm_C) : text;
+    QString folded = icd::FoldText(text);
     for (QChar &c : folded) {
         char16_t u = c.unicode();
         if (u >= 0xFF01 && u <= 0xFF5E)

@@ -22,8 +22,9 @@ build_set=(
   libopencc-dev
 )
 run_set=(
-  # Qt's SQLite driver and its Chinese translation
-  libqt6sql6-sqlite qt6-translations-l10n
+  # Qt's SQLite driver and its Chinese translation; OpenCC, loaded when a
+  # first simplified text is converted
+  libqt6sql6-sqlite qt6-translations-l10n libopencc1.1
   # the faces the windows name: 細明體, 標楷體 and Times (gui/language.cpp)
   fonts-arphic-uming fonts-arphic-ukai fonts-dejavu-core
 )
@@ -36,6 +37,8 @@ test_set=(
   xvfb xauth openbox xclip
   # the installed-package check (scripts/check-package.sh)
   debootstrap
+  # the layer check and drawing (scripts/layers.py)
+  python3
 )
 
 windows_set=(

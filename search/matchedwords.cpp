@@ -1,5 +1,7 @@
 #include "search/matchedwords.h"
 
+#include "core/textfold.h"
+
 #include <algorithm>
 
 namespace {
@@ -43,7 +45,7 @@ WordMatcher::WordMatcher(const QStringList &words)
 {
     for (const QString &word : words) {
         // The names are stored in NFC, and typed text is compared so.
-        const QString pattern = patternOf(word.normalized(QString::NormalizationForm_C));
+        const QString pattern = patternOf(icd::FoldText(word));
         if (pattern.isEmpty())
             continue;
         QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption

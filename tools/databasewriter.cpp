@@ -17,6 +17,11 @@ DatabaseWriter::DatabaseWriter(const QString &targetPath)
     // A lock is stale only when the build that took it is gone: a build of
     // the full tables may well take longer than any fixed age.
     m_lock.setStaleLockTime(0);
+    // The lock is read when it is there already: a pipe in its place would
+    // keep the build waiting for ever.
+    if (const PathStatus existing = StatusOf(m_lock.fileName(), false); existing.exists && !existing.isRegular)
+        throw InputError(targetPath, 0,
+                         QStringLiteral("鎖定檔 %1 不是一般檔案;請移除它再試").arg(QDir::toNativeSeparators(m_lock.fileName())));
     if (!m_lock.tryLock(0)) {
         if (m_lock.error() == QLockFile::LockFailedError) {
             qint64 pid = 0;

@@ -6,6 +6,7 @@
 
 #include "bench/support/ratios.h"
 #include "bench/support/benchdatabase.h"
+#include "tests/support/windowtestsupport.h"
 #include "chapters/chapterartwork.h"
 #include "chapters/codebar.h"
 #include "chapters/codeentries.h"

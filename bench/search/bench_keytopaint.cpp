@@ -5,6 +5,7 @@
 // (xvfb-run).
 
 #include "bench/support/benchdatabase.h"
+#include "tests/support/windowtestsupport.h"
 #include "db/codedatabase.h"
 #include "gui/radiogroup.h"
 #include "search/codeindexservice.h"

@@ -85,6 +85,18 @@ double timeUntilPainted(const QString &program, const QString &caption)
     return painted;
 }
 
+// The machine's load (one-minute average), said beside the figures: the
+// ratio holds only on a quiet machine.
+QString loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readLine()).section(u' ', 0, 0)
+                                          : QStringLiteral("unknown");
+}
+
+// Start-up may take at most this much longer than the bare window's.
+constexpr double TargetRatio = 1.1;
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -103,6 +115,7 @@ void BM_StartUpAgainstBareQt(benchmark::State &state)
     const QString caption = ProgramTitle + QStringLiteral(" 2023年中文版");
     std::vector<double> bare;
     std::vector<double> program;
+    const QString loadBefore = loadAverage();
     for (auto _ : state) {
         const double bareTime = timeUntilPainted(QStringLiteral(ICD_BENCH_DIR "/bare_window"),
                                                   QStringLiteral("bare Qt window"));
@@ -116,8 +129,11 @@ void BM_StartUpAgainstBareQt(benchmark::State &state)
     state.counters["bare_ms"] = median(bare);
     state.counters["program_ms"] = median(program);
     state.counters["ratio"] = median(program) / median(bare);
-    std::printf("median start-up: program %.1f ms, bare Qt window %.1f ms, ratio %.2f\n", median(program),
-                median(bare), median(program) / median(bare));
+    const double ratio = median(program) / median(bare);
+    std::printf("median start-up of %zu: program %.1f ms, bare Qt window %.1f ms (reference), ratio %.2f, target "
+                "%.2f or less: %s; machine load %s before, %s after\n",
+                program.size(), median(program), median(bare), ratio, TargetRatio,
+                ratio <= TargetRatio ? "met" : "not met", qPrintable(loadBefore), qPrintable(loadAverage()));
 }
 
 BENCHMARK(BM_StartUpAgainstBareQt)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,7 @@
 
 #include "gui/imagebutton.h"
 #include "bench/support/benchdatabase.h"
+#include "tests/support/windowtestsupport.h"
 #include "gui/language.h"
 #include "bench/support/ratios.h"
 #include "db/codedatabase.h"

@@ -3,6 +3,7 @@
 #include "chapters/selectedcodes.h"
 #include "chapters/chapterbrowserwindow.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/windowtestsupport.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

@@ -1,5 +1,6 @@
 #include "chapters/codebar.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/windowtestsupport.h"
 
 #include <QFontMetricsF>
 #include <QTest>

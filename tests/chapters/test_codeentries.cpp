@@ -5,6 +5,7 @@
 #include "chapters/codeentries.h"
 #include "db/codedatabase.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/windowtestsupport.h"
 
 #include <QTest>
 #include <QWidget>

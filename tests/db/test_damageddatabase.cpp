@@ -10,6 +10,7 @@
 #include "db/enginefailure.h"
 #include "db/rowreader.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/windowtestsupport.h"
 #include "tree/treebrowserwindow.h"
 
 #include <QDir>

@@ -4,8 +4,10 @@
 #include "gui/codehandoff.h"
 #include "gui/handoffnotice.h"
 #include "gui/imagebutton.h"
+#include "gui/modulewindow.h"
 #include "tests/desk/deskfixture.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/windowtestsupport.h"
 #include "tests/support/x11windows.h"
 
 #include <QApplication>
@@ -76,13 +78,17 @@ void TestDeskHandOff::nonSpecificCodeIsNamedAsItGoes()
 {
     const RunningProcess stub = StartConsultationStub(ConsultationCaption);
     QVERIFY(stub);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("代碼查詢"));
+    // A module window attached to the desk: the codes it sends are the
+    // recent ones.
+    Desk desk(std::make_unique<QSettings>(m_dir.filePath("three.ini"), QSettings::IniFormat));
+    ModuleWindow window(Module::CodeSearch, QStringLiteral("代碼查詢"), QSize(200, 100), TestMessages());
+    desk.attach(&window, [] { return QString(); });
     QCOMPARE(HandOffCodeFrom(&window, TestDatabase(), "S9340", WhenAbsent::StaySilent), HandOffResult::Sent);
     QCOMPARE(ClipboardSeenElsewhere(), QStringLiteral("|ICD10|S9340"));
     QCOMPARE(window.windowTitle(), QStringLiteral("代碼查詢　—　S93.40 不是最細碼，不可用於申報"));
     QCOMPARE(HandOffCodeFrom(&window, TestDatabase(), "S93402A", WhenAbsent::StaySilent), HandOffResult::Sent);
     QCOMPARE(window.windowTitle(), QStringLiteral("代碼查詢")); // a usable code clears it
+    QCOMPARE(desk.shelf().recent(), QStringList({"S93402A", "S9340"}));
 }
 
 void TestDeskHandOff::emptySlotOfTheChapterBrowserSaysSo()

@@ -2,7 +2,7 @@
 #include "gui/imagebutton.h"
 #include "program/program.h"
 #include "mainmenu/mainwindow.h"
-#include "dummymodules.h"
+#include "tests/program/dummymodules.h"
 #include "tests/support/testsupport.h"
 
 #include <QApplication>

@@ -4,6 +4,7 @@
 #include "mainmenu/mainwindow.h"
 #include "program/modulewindows.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/windowtestsupport.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,8 +1,9 @@
 #include "program/program.h"
 #include "mainmenu/mainwindow.h"
 #include "db/codedatabase.h"
-#include "dummymodules.h"
+#include "tests/program/dummymodules.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/windowtestsupport.h"
 
 #include <QDir>
 #include <QFile>

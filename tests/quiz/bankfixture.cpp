@@ -1,4 +1,4 @@
-#include "bankfixture.h"
+#include "tests/quiz/bankfixture.h"
 
 #include "core/legacycodec.h"
 

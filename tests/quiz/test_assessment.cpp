@@ -1,5 +1,5 @@
 #include "core/error.h"
-#include "bankfixture.h"
+#include "tests/quiz/bankfixture.h"
 #include "quiz/assessment.h"
 
 #include <QSet>

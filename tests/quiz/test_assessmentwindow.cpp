@@ -1,8 +1,9 @@
 #include "gui/modulewindow.h"
 #include "gui/imagebutton.h"
-#include "bankfixture.h"
+#include "tests/quiz/bankfixture.h"
 #include "quiz/assessmentwindow.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/windowtestsupport.h"
 
 #include <QCheckBox>
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "core/error.h"
-#include "bankfixture.h"
+#include "tests/quiz/bankfixture.h"
 #include "core/big5text.h"
 #include "core/legacycodec.h"
 #include "quiz/questionbank.h"

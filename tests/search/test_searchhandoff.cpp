@@ -6,6 +6,7 @@
 #include "tests/support/x11windows.h"
 #include "tests/search/searchfixture.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/windowtestsupport.h"
 
 #include <QApplication>
 #include <QClipboard>

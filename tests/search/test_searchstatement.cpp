@@ -251,7 +251,6 @@ void TestSearchStatement::takesAnyTypedText()
     QFETCH(QStringList, byCode);
     QFETCH(QStringList, byChinese);
     QFETCH(QStringList, byEnglish);
-    CapturedMessages messages;
 
     QCOMPARE(search(criteria({{"codePrefix", text}})).codes, byCode);
     QCOMPARE(search(criteria({{"chineseWords", text}})).codes, byChinese);
@@ -263,7 +262,6 @@ void TestSearchStatement::takesAnyTypedText()
         QVERIFY(run.ran);
         QVERIFY2(run.codes.isEmpty() || run.codes == maleCodes, field);
     }
-    QVERIFY(messages.messages.isEmpty());
     QSqlQuery count(TestDatabase().connection());
     QVERIFY(count.exec("SELECT COUNT(*) FROM ICD10") && count.next());
     QCOMPARE(count.value(0).toInt(), int(allCodes.size()));

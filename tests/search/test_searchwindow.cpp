@@ -10,6 +10,7 @@
 #include "search/searchwindow.h"
 #include "tests/search/searchfixture.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/windowtestsupport.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -35,12 +35,6 @@ QString BuiltProgramPath()
     return QStringLiteral(ICD_BIN_DIR "/icd10tw");
 }
 
-MessageSink &TestMessages()
-{
-    static MessageSink messages;
-    return messages;
-}
-
 QString FixtureDatabase(const QByteArray &sql)
 {
     const QString path = fixtureFolder().filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".mdb");
@@ -93,19 +87,4 @@ QString FullDatabasePath()
 {
     const QString path = QStringLiteral(ICD_FULL_DATABASE);
     return QFileInfo::exists(path) ? path : QString();
-}
-
-CapturedMessages::CapturedMessages()
-    : m_previous(TestMessages().divert(receiver()))
-{
-}
-
-CapturedMessages::~CapturedMessages()
-{
-    TestMessages().divert(std::move(m_previous));
-}
-
-MessageSink::Receiver CapturedMessages::receiver()
-{
-    return [this](const QString &text) { messages << text; };
 }

@@ -5,18 +5,16 @@
 #include <QStringList>
 
 #include "db/codedatabase.h"
-#include "gui/messagebox.h"
 
 // A code database in a temporary folder that lives as long as the test
 // process: the program's schema, then the given SQL statements.
 QString FixtureDatabase(const QByteArray &sql);
 
-// The test's code database and the messages its windows show, as the
-// program owns its own: one of each for the test process.
+// The test's code database, as the program owns its own: one for the test
+// process.
 CodeDatabase &TestDatabase();
 // The built program, which reads Access files in its reader mode.
 QString BuiltProgramPath();
-MessageSink &TestMessages();
 
 // Opens the test's database on a fixture database; fails the test's
 // QVERIFY when it does not open.
@@ -39,20 +37,3 @@ QString FullDatabasePath();
 // some builds, to its end), printing a warning at every turn. Empty when
 // the reference files are not there.
 QString AccessFileLibmdbCannotFinish(const QString &folder);
-
-// Takes the message boxes of TestMessages() for as long as it lives.
-class CapturedMessages final {
-public:
-    CapturedMessages();
-    ~CapturedMessages();
-    CapturedMessages(const CapturedMessages &) = delete;
-    CapturedMessages &operator=(const CapturedMessages &) = delete;
-
-    // Takes the messages of a sink of the program's own (Program's receiver).
-    MessageSink::Receiver receiver();
-
-    QStringList messages;
-
-private:
-    MessageSink::Receiver m_previous;
-};

@@ -129,6 +129,7 @@ void TestOutputSafety::refusesAnOutputItMustNotReplace_data()
     QTest::newRow("a folder") << "folder" << true << "輸出位置是資料夾";
     QTest::newRow("a pipe, forced") << "pipe" << true << "不是一般檔案";
     QTest::newRow("a device") << "device" << true << "不是一般檔案";
+    QTest::newRow("a pipe where the lock goes") << "lock pipe" << true << "鎖定檔";
     QTest::newRow("a text file") << "text" << false << "不是代碼資料庫;確定要取代請加上 --force";
     QTest::newRow("another program's SQLite file") << "sqlite" << false << "不是代碼資料庫";
 }
@@ -153,6 +154,8 @@ void TestOutputSafety::refusesAnOutputItMustNotReplace()
         QDir(dir.path()).mkdir("out.mdb");
     } else if (kind == u"pipe") {
         QCOMPARE(::mkfifo(QFile::encodeName(output).constData(), 0600), 0);
+    } else if (kind == u"lock pipe") {
+        QCOMPARE(::mkfifo(QFile::encodeName(output + ".lock").constData(), 0600), 0);
     } else if (kind == u"device") {
         // A node of its own, never a system one: the tool once removed them.
         if (::mknod(QFile::encodeName(output).constData(), S_IFCHR | 0600, makedev(1, 3)) != 0)

@@ -1,6 +1,7 @@
 #include "gui/imagebutton.h"
 #include "core/error.h"
 #include "tests/support/testsupport.h"
+#include "tests/support/windowtestsupport.h"
 #include "gui/nonleafcode.h"
 #include "tree/nodedelegate.h"
 #include "tree/nodetreeview.h"

@@ -1,0 +1,37 @@
+# Writes layers.tsv in the build folder for scripts/layers.py: a line for
+# each library and program of the project, with its folder, its sources, the
+# targets it links and those its users link through it.
+
+function(icd_targets_under dir out)
+  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    icd_targets_under(${subdir} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+function(icd_write_layer_map file)
+  icd_targets_under(${PROJECT_SOURCE_DIR} targets)
+  set(lines "")
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|EXECUTABLE)$")
+      continue()
+    endif()
+    get_target_property(folder ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(links ${target} LINK_LIBRARIES)
+    get_target_property(passed ${target} INTERFACE_LINK_LIBRARIES)
+    foreach(list sources links passed)
+      if(NOT ${list})
+        set(${list} "")
+      endif()
+      # The fields are tab-separated, their items |-separated.
+      string(REPLACE ";" "|" ${list} "${${list}}")
+    endforeach()
+    string(APPEND lines "${target}\t${type}\t${folder}\t${sources}\t${links}\t${passed}\n")
+  endforeach()
+  file(WRITE ${file} "${lines}")
+endfunction()

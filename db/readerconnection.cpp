@@ -10,7 +10,7 @@ ReaderConnection::ReaderConnection(const QString &address)
     if (address.isEmpty())
         icd::RaiseError(QStringLiteral("資料庫沒有開啟"));
     const int opened = sqlite3_open_v2(address.toUtf8().constData(), &m_db,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (opened != SQLITE_OK) {
         const QString message = EngineFailureMessage(opened, QString::fromUtf8(sqlite3_errmsg(m_db)));
         sqlite3_close(m_db);

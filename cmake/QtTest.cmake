@@ -17,10 +17,12 @@ function(icd_add_test name)
     ICD_BIN_DIR="${ICD_BIN_DIR}"
     ICD_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   if(CMAKE_CROSSCOMPILING)
-    # The Windows build: each test under Wine, on a private Xvfb.
+    # The Windows build: each test under Wine, on a private Xvfb, through
+    # Windows' own platform as a clinic runs it (Qt's offscreen one has no
+    # fonts on Windows).
     add_test(NAME ${name} COMMAND ${run_qt_test} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wine-qt-test.sh $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;ICD_WIN64=${ICD_WIN64};ICD_WIN64_DEPS=${ICD_WIN64_DEPS}")
+      "QT_QPA_PLATFORM=windows;ICD_WIN64=${ICD_WIN64};ICD_WIN64_DEPS=${ICD_WIN64_DEPS}")
   elseif(T_X11)
     add_test(NAME ${name} COMMAND ${run_qt_test} xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
     # xvfb-run -a picks its display number racily: one X test at a time.

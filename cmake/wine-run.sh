@@ -21,6 +21,11 @@ export QT_PLUGIN_PATH="$(windows_path "$win64/qt/plugins");$(windows_path "$deps
 if [ -z "${DISPLAY:-}" ] && [ -z "${ICD_WINE_NO_XVFB:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1280x1024x24" env ICD_WINE_NO_XVFB=1 "$0" "$@"
 fi
+# Wine keeps the QT_ variables of Linux from Windows programs, and hands on
+# each given as WINEQT_...: the test settings must reach Qt.
+for name in $(compgen -e); do
+  if [[ $name == QT_* ]]; then export "WINE$name=${!name}"; fi
+done
 # Debian's wine64 alone has no "wine" command in PATH.
 wine=$(command -v wine || command -v wine64 || echo /usr/lib/wine/wine64)
 exec "$wine" "$@"

@@ -1,5 +1,7 @@
 #include "core/textfold.h"
 
+#include <cstring>
+
 namespace icd {
 
 namespace {
@@ -39,7 +41,16 @@ bool HoldsCompatibilityIdeographs(QByteArrayView utf8)
 {
     const auto *bytes = reinterpret_cast<const uchar *>(utf8.data());
     const qsizetype size = utf8.size();
-    for (qsizetype i = 0; i + 2 < size; ++i) {
+    // Every such character starts with a byte from 0xEF up: skip eight
+    // bytes at a time while none is.
+    qsizetype start = 0;
+    for (; start + 8 <= size; start += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + start, sizeof word);
+        if (word & ((word & 0x7F7F7F7F7F7F7F7Full) + 0x1111111111111111ull) & 0x8080808080808080ull)
+            break;
+    }
+    for (qsizetype i = start; i + 2 < size; ++i) {
         // U+F900..U+FAFF: EF A4 80 .. EF AB BF
         if (bytes[i] == 0xEF && bytes[i + 1] >= 0xA4 && bytes[i + 1] <= 0xAB)
             return true;

@@ -14,7 +14,7 @@ ReaderConnection::ReaderConnection(const QString &address)
     // address was made for before and after, or another took its place.
     icd::CheckAddressedFile(address);
     const int opened = sqlite3_open_v2(address.toUtf8().constData(), &m_db,
-                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+                                       SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
     if (opened != SQLITE_OK) {
         const QString message = EngineFailureMessage(opened, QString::fromUtf8(sqlite3_errmsg(m_db)));
         sqlite3_close(m_db);

@@ -7,7 +7,7 @@ struct sqlite3;
 // A read-only connection of its own to the tables of the shared one, for a
 // thread that reads them while the windows go on reading theirs. Open it
 // with the address CodeDatabase::address() gives on the GUI thread; use it on
-// one thread at a time.
+// one thread at a time (the engine takes no lock of its own on it).
 class ReaderConnection final {
 public:
     // Throws icd::Error, a Chinese sentence then the engine's text, when the

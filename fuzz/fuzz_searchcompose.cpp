@@ -36,13 +36,19 @@ void openSampleDatabase()
     const QString path = QDir::temp().filePath(
         QStringLiteral("icd-fuzz-sample-%1.mdb").arg(QCoreApplication::applicationPid()));
     RemoveAtExit(path);
-    DatabaseWriter writer(path);
-    writer.begin();
-    // Names folded, as the data tool stores them: on such a file the index
-    // answers exactly as the engine does.
-    writer.execute(icd::FoldUtf8(script.readAll()));
-    writer.finish();
-    TestDatabase().open(path);
+    try {
+        DatabaseWriter writer(path);
+        writer.begin();
+        // Names folded, as the data tool stores them: on such a file the index
+        // answers exactly as the engine does.
+        writer.execute(icd::FoldUtf8(script.readAll()));
+        writer.finish();
+        TestDatabase().open(path);
+    } catch (const icd::Error &error) {
+        // Said here: an escaping exception ends a Windows program without a word.
+        std::fprintf(stderr, "cannot open the sample data: %s\n", error.what());
+        std::abort();
+    }
     opened = true;
 }
 

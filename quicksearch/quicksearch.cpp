@@ -128,8 +128,8 @@ QuickSearch::QuickSearch(const QList<CodeRow> &input, const QList<EntryTerm> &te
     m_entries.reserve(m_rows.size() * 2 + size_t(terms.size()));
     for (uint32_t row = 0; row < m_rows.size(); ++row) {
         stopEvery(cancelled, row);
-        addEntry(FoldText(chineseName(row)), row, false);
-        addEntry(FoldText(englishName(row)), row, false);
+        addEntry(FoldText(chineseName(row)));
+        addEntry(FoldText(englishName(row)));
     }
     buildTermRows(terms, cancelled);
     buildPostings(cancelled);
@@ -168,8 +168,11 @@ int QuickSearch::wordId(const QByteArray &word, bool add)
     const auto found = m_wordIds.find(std::string_view(word.constData(), size_t(word.size())));
     if (found != m_wordIds.end())
         return found->second;
-    if (!add)
-        return -1;
+    return add ? addWord(word) : -1;
+}
+
+int QuickSearch::addWord(const QByteArray &word)
+{
     const int id = int(m_words.size());
     m_words.push_back(word);
     m_wordIds.emplace(word.toStdString(), id);
@@ -178,13 +181,11 @@ int QuickSearch::wordId(const QByteArray &word, bool add)
     return id;
 }
 
-void QuickSearch::addEntry(const QString &folded, uint32_t owner, bool term)
+void QuickSearch::addEntry(const QString &folded)
 {
     Entry entry{};
     entry.firstChar = uint32_t(m_chars.size());
     entry.firstWord = uint32_t(m_wordSequence.size());
-    entry.owner = owner;
-    entry.term = term;
     const QStringView text(folded);
     for (qsizetype i = 0; i < text.size(); ++i) {
         bool filler = false;
@@ -232,8 +233,10 @@ void QuickSearch::buildTermRows(const QList<EntryTerm> &terms, const BuildCancel
             source = sourceIndex.insert(term.source, uint32_t(m_sources.size()));
             m_sources << term.source;
         }
-        m_terms.push_back({term.term, source.value(), IsIcd9Source(term.source)});
-        addEntry(folded, uint32_t(m_terms.size() - 1), true);
+        m_terms.push_back({uint32_t(m_termTexts.size()), uint32_t(term.term.size()), source.value(),
+                           IsIcd9Source(term.source)});
+        m_termTexts += term.term;
+        addEntry(folded);
         m_termRows.push_back(target);
         if (!IsIcd9Source(term.source)
             && codesOfTerm[std::u16string_view(reinterpret_cast<const char16_t *>(term.term.utf16()), size_t(term.term.size()))] == 1) {
@@ -339,8 +342,9 @@ qsizetype QuickSearch::memoryUse() const
                       + qsizetype(m_termRowStart.capacity() * 4 + m_termRows.capacity() * 4);
     for (const QByteArray &word : m_words)
         bytes += word.capacity() + 48; // the word, its hash node and its stem's
-    for (const Term &term : m_terms)
-        bytes += term.text.capacity() * 2 + 40;
+    bytes += qsizetype(m_terms.capacity() * sizeof(Term)) + m_termTexts.capacity() * 2;
+    for (const QString &source : m_sources)
+        bytes += source.capacity() * 2 + 24;
     return bytes;
 }
 
@@ -603,6 +607,8 @@ void QuickSearch::score(const std::vector<Token> &tokens, int side, double offse
             if (!mask)
                 continue;
             const Entry &entry = m_entries[e];
+            const bool isTerm = e >= firstTermEntry;
+            const uint32_t owner = isTerm ? e - firstTermEntry : e / 2; // the term, or the row
             const char16_t *chars = m_chars.data() + entry.firstChar;
             const uint32_t *words = m_wordSequence.data() + entry.firstWord;
             // How well each token fits this entry, and the entry's own
@@ -623,7 +629,7 @@ void QuickSearch::score(const std::vector<Token> &tokens, int side, double offse
                 fit += tokens[t].weight * entryFit[t];
             }
             fit /= total;
-            if (entry.term) {
+            if (isTerm) {
                 rowCoverage = std::max(rowCoverage, fitCoverage(entryFit, &titleFit));
             } else {
                 for (size_t t = 0; t < n; ++t)
@@ -676,13 +682,13 @@ void QuickSearch::score(const std::vector<Token> &tokens, int side, double offse
             const bool exact = mask == all && held == units && (!side || (m_rows[row].side & side));
             // An older name fits several codes as well as each: a code's
             // own name or a listed term says more.
-            const double exactBonus = entry.term && m_terms[entry.owner].icd9 ? 12 : 30;
+            const double exactBonus = isTerm && m_terms[owner].icd9 ? 12 : 30;
             double value = fit * (25 * precision + 10 * order) + (exact ? exactBonus : 0);
-            if (entry.term && exact && m_termRows[m_termRowStart[entry.owner]] == row)
+            if (isTerm && exact && m_termRows[m_termRowStart[owner]] == row)
                 value += 6; // the term's own code before its family
             if (value > bestEntry) {
                 bestEntry = value;
-                bestTerm = entry.term ? entry.owner : UINT32_MAX;
+                bestTerm = isTerm ? owner : UINT32_MAX;
             }
         }
         rowCoverage = std::max(rowCoverage, fitCoverage(titleFit, nullptr));
@@ -764,7 +770,7 @@ QList<QuickHit> QuickSearch::find(const QString &query, int limit) const
         QString how;
         if (scored.term != UINT32_MAX) {
             const Term &term = m_terms[scored.term];
-            how = m_sources[term.source] + QStringLiteral("：") + term.text;
+            how = m_sources[term.source] + QStringLiteral("：") + m_termTexts.mid(term.text, term.textLength);
         }
         hits.append({rowCode(row), chineseName(row), englishName(row), m_rows[row].billable, how, scored.score});
     }

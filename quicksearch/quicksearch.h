@@ -11,7 +11,13 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <memory>
 #include <vector>
+
+namespace icd {
+class StoredIndexReader;
+class StoredIndexWriter;
+} // namespace icd
 
 namespace quick {
 
@@ -51,6 +57,15 @@ public:
     // without anything to look for.
     QList<QuickHit> find(const QString &query, int limit = 20) const;
 
+    // The search as the constructor made it, written to and read back from
+    // a stored index; load throws icd::StoredIndexUnusable on a body of the
+    // wrong shape.
+    void store(icd::StoredIndexWriter &writer) const;
+    static std::shared_ptr<const QuickSearch> load(icd::StoredIndexReader &reader);
+
+    // Whether a row has this code (upper case, without the dot).
+    bool hasCode(const QString &code) const;
+
     int rowCount() const { return int(m_rows.size()); }
     int termCount() const { return int(m_terms.size()); }
     // Bytes the index holds.
@@ -68,24 +83,27 @@ private:
         char code[8];
     };
     struct Term {
-        QString text;
-        uint32_t source; // index in m_sources
-        bool icd9;       // an ICD-9-CM name
+        uint32_t text;       // offset in m_termTexts
+        uint32_t textLength;
+        uint32_t source;     // index in m_sources
+        bool icd9;           // an ICD-9-CM name
     };
-    // One searchable text: a row's Chinese or English name, or a term.
+    // One searchable text: a row's Chinese or English name (entries 2 row
+    // and 2 row + 1), or a term (entry 2 rows + term).
     struct Entry {
         uint32_t firstChar;  // its meaningful Chinese characters in m_chars
         uint32_t firstWord;  // its meaningful words in m_wordSequence
         uint16_t charCount;
         uint16_t wordCount;
-        uint32_t owner;      // row, or term (for a term entry)
-        bool term;
     };
     struct Token;
     struct Scored;
 
-    void addEntry(const QString &folded, uint32_t owner, bool term);
+    QuickSearch() = default;
+    void addEntry(const QString &folded);
     int wordId(const QByteArray &word, bool add);
+    // Adds a word to the words and to the ways of finding it.
+    int addWord(const QByteArray &word);
     void buildPostings(const BuildCancelFlag *cancelled);
     void buildTermRows(const QList<EntryTerm> &terms, const BuildCancelFlag *cancelled);
     // The sorted rows whose code starts with prefix, at most `most` of them.
@@ -104,6 +122,7 @@ private:
     QString m_names;                         // Chinese names, one after another
     QByteArray m_englishNames;               // English names (UTF-8)
     std::vector<Term> m_terms;
+    QString m_termTexts;                     // the terms, one after another
     QStringList m_sources;
     std::vector<Entry> m_entries;
     std::vector<char16_t> m_chars;           // folded, fillers left out

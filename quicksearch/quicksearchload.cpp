@@ -1,7 +1,9 @@
 #include "quicksearch/quicksearchload.h"
 
 #include "core/codeflag.h"
+#include "core/contentdigest.h"
 #include "core/error.h"
+#include "core/storedindex.h"
 
 #include <QFile>
 #include <QSet>
@@ -22,10 +24,21 @@ public:
     explicit ReadOnlyDatabase(const QString &address)
     {
         const QByteArray name = address.startsWith(u"file:") ? address.toUtf8() : QFile::encodeName(address);
-        if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
+        if (sqlite3_open_v2(name.constData(), &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
             fail();
     }
-    ~ReadOnlyDatabase() { sqlite3_close(m_db); }
+    // A connection of the caller's, left open.
+    explicit ReadOnlyDatabase(sqlite3 *db)
+        : m_db(db)
+        , m_owned(false)
+    {
+    }
+    ~ReadOnlyDatabase()
+    {
+        if (m_owned)
+            sqlite3_close(m_db);
+    }
+    sqlite3 *handle() const { return m_db; }
     ReadOnlyDatabase(const ReadOnlyDatabase &) = delete;
     ReadOnlyDatabase &operator=(const ReadOnlyDatabase &) = delete;
 
@@ -65,34 +78,113 @@ private:
         icd::RaiseError(QStringLiteral("無法讀取代碼資料庫：%1").arg(QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : "")));
     }
     sqlite3 *m_db = nullptr;
+    bool m_owned = true;
 };
 
-} // namespace
+const char icd10Rows[] = "SELECT ICD10_NO, ICD10_CNAME, ICD10_ENAME, ICD10_FLAG FROM ICD10";
+const char termRows[] = "SELECT TERM, ICD10_NO, SOURCE FROM TERMS";
 
-QuickSearchData ReadQuickSearchData(const QString &address, const BuildCancelFlag *cancelled)
+// The name of the quick search among the stored indexes, and the format of
+// its body: change the format whenever what is stored or how the search is
+// made changes, so that a database written before is not taken for one
+// written after.
+constexpr char storedName[] = "quick search";
+constexpr quint32 storedFormat = 1;
+
+// The digest of every text the search is made from, and of the Qt it is
+// folded with, whose Unicode tables could fold them otherwise.
+quint64 rowsDigest(ReadOnlyDatabase &db)
+{
+    icd::ContentDigest digest;
+    const QByteArray qt(qVersion());
+    digest.addText(qt.constData(), std::size_t(qt.size()));
+    auto addRow = [&](int columns) {
+        return [&digest, columns](sqlite3_stmt *row) {
+            for (int column = 0; column < columns; ++column) {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(row, column));
+                digest.addText(text, std::size_t(sqlite3_column_bytes(row, column)));
+            }
+        };
+    };
+    db.forEachRow(icd10Rows, addRow(4));
+    digest.addValue(0);
+    if (db.hasTable("TERMS"))
+        db.forEachRow(termRows, addRow(3));
+    return digest.value();
+}
+
+// The search the data tool stored for these rows, or none.
+std::shared_ptr<const QuickSearch> storedSearch(ReadOnlyDatabase &db)
+{
+    if (!db.hasTable("STORED_INDEXES"))
+        return nullptr;
+    try {
+        icd::StoredIndexReader reader(db.handle(), storedName, storedFormat, rowsDigest(db));
+        return QuickSearch::load(reader);
+    } catch (const icd::StoredIndexUnusable &) {
+        return nullptr;
+    }
+}
+
+QuickSearchData readData(ReadOnlyDatabase &db, const BuildCancelFlag *cancelled = nullptr)
 {
     QuickSearchData data;
-    ReadOnlyDatabase db(address);
     QList<CodeRow> &rows = data.rows;
-    db.forEachRow("SELECT ICD10_NO, ICD10_CNAME, ICD10_ENAME, ICD10_FLAG FROM ICD10", [&](sqlite3_stmt *row) {
+    db.forEachRow(icd10Rows, [&](sqlite3_stmt *row) {
         const auto *flag = reinterpret_cast<const char *>(sqlite3_column_text(row, 3));
         rows.append({columnText(row, 0).remove(u'.').toUpper(), columnText(row, 1), columnText(row, 2),
                      icd::IsMostSpecificFlag(QUtf8StringView(flag))});
     }, nullptr, cancelled);
     QList<EntryTerm> &terms = data.terms;
     if (db.hasTable("TERMS")) {
-        db.forEachRow("SELECT TERM, ICD10_NO, SOURCE FROM TERMS", [&](sqlite3_stmt *row) {
+        db.forEachRow(termRows, [&](sqlite3_stmt *row) {
             terms.append({columnText(row, 0), columnText(row, 1).remove(u'.').toUpper(), columnText(row, 2)});
         }, nullptr, cancelled);
     }
     return data;
 }
 
+} // namespace
+
+QuickSearchData ReadQuickSearchData(const QString &address, const BuildCancelFlag *cancelled)
+{
+    ReadOnlyDatabase db(address);
+    return readData(db, cancelled);
+}
+
+QuickSearchData ReadQuickSearchData(sqlite3 *handle)
+{
+    ReadOnlyDatabase db(handle);
+    return readData(db);
+}
+
+void StoreQuickSearch(sqlite3 *handle)
+{
+    ReadOnlyDatabase db(handle);
+    const QuickSearchData data = readData(db);
+    icd::StoredIndexWriter writer;
+    QuickSearch(data.rows, data.terms).store(writer);
+    icd::WriteStoredIndex(handle, storedName, storedFormat, rowsDigest(db), writer.body());
+}
+
 LoadedQuickSearch LoadQuickSearch(const QString &address, const QString &clinicFile, const BuildCancelFlag *cancelled)
 {
-    auto [rows, terms] = ReadQuickSearchData(address, cancelled);
+    ReadOnlyDatabase db(address);
+    const bool hasClinicFile = !clinicFile.isEmpty() && QFile::exists(clinicFile);
     LoadedQuickSearch loaded;
-    if (!clinicFile.isEmpty() && QFile::exists(clinicFile)) {
+    if (std::shared_ptr<const QuickSearch> stored = storedSearch(db)) {
+        const TermFile clinicTerms =
+            hasClinicFile ? ReadTermFile(clinicFile, ClinicSource, [&](const QString &code) { return stored->hasCode(code); })
+                   : TermFile();
+        if (clinicTerms.terms.isEmpty()) {
+            loaded.search = std::move(stored);
+            loaded.problems = clinicTerms.problems;
+            loaded.wasStored = true;
+            return loaded;
+        }
+    }
+    auto [rows, terms] = readData(db, cancelled);
+    if (hasClinicFile) {
         QSet<QString> codes;
         for (const CodeRow &row : rows)
             codes.insert(row.code);

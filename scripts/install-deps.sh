@@ -55,6 +55,9 @@ windows_set=(
   # the program and its tests under Wine on an X server with a window
   # manager, driven by xdotool, with screenshots (ImageMagick's import)
   wine64 xvfb xauth openbox xdotool
+  # Traditional Chinese Windows: the zh_TW locale's source for Wine, and the
+  # faces Wine draws Chinese with
+  locales fonts-arphic-uming fonts-arphic-ukai
 )
 
 case "${1:-test}" in

@@ -1,5 +1,7 @@
 #include "search/codeindex.h"
 
+#include "core/contentdigest.h"
+#include "core/storedindex.h"
 #include "search/indexquery.h"
 #include "search/indextexts.h"
 #include "search/nocasetext.h"
@@ -19,6 +21,16 @@ const QString icd9Size = TableSizeStatement("ICD9", {"ICD9_NO", "ICD9_NAME", "IC
 const QString mappingSize = TableSizeStatement("CM", {"ICD9_NO", "ICD10_NO"});
 
 constexpr std::size_t maxFlagValues = 16;
+
+// The name of the code index among the stored indexes, and the format of
+// its body: change the format whenever what is stored or how it is worked
+// out changes, so that a database written before is not taken for one
+// written after.
+constexpr char storedName[] = "code index";
+constexpr char storedSizesName[] = "code index sizes";
+constexpr quint32 storedFormat = 1;
+// More than any code table holds: a stored size beyond it is not believed.
+constexpr qint64 maxTableBytes = qint64(1) << 30;
 
 // The rows in the order of their texts in a column read from the end.
 template <typename Text>
@@ -46,8 +58,7 @@ CodeIndex::~CodeIndex() = default;
 std::shared_ptr<const CodeIndex> CodeIndex::build(sqlite3 *db, const BuildCancelFlag &cancelled)
 {
     std::shared_ptr<CodeIndex> index(new CodeIndex);
-    index->m_table = std::make_unique<IndexTexts>(4);
-    index->m_table->read(db, icd10Rows, {chineseColumn, englishColumn}, icd10Size, cancelled);
+    index->readTables(db, cancelled);
     const IndexTexts &table = *index->m_table;
     const qsizetype rows = table.rows();
     while (index->m_firstCode < rows && table.isNull(index->m_firstCode, codeColumn))
@@ -72,21 +83,116 @@ std::shared_ptr<const CodeIndex> CodeIndex::build(sqlite3 *db, const BuildCancel
     if (index->m_flags.size() > maxFlagValues)
         index->m_flags.clear();
     StopIfCancelled(cancelled);
-    index->m_codeEndings = endingOrder(rows, [&](qsizetype row) { return table.cell(row, codeColumn); });
-    StopIfCancelled(cancelled);
-    index->m_chineseEndings = endingOrder(rows, [&](qsizetype row) { return table.cell(row, chineseColumn); });
-    index->m_chinese = postingsOf(table, chineseColumn, cancelled);
-    index->m_english = postingsOf(table, englishColumn, cancelled);
-
-    index->m_icd9 = std::make_unique<IndexTexts>(3);
-    index->m_icd9->read(db, icd9Rows, {1, 2}, icd9Size, cancelled);
-    index->m_icd9English = postingsOf(*index->m_icd9, 1, cancelled);
-    index->m_icd9Chinese = postingsOf(*index->m_icd9, 2, cancelled);
-
-    index->m_mapping = std::make_unique<IndexTexts>(2);
-    index->m_mapping->read(db, mappingRows, {}, mappingSize, cancelled);
-    index->buildMapping(cancelled);
+    index->m_wasStored = index->loadStored(db);
+    if (!index->m_wasStored)
+        index->workOut(cancelled);
+    std::vector<qsizetype> everyMapping;
+    for (qsizetype row = 0; row < index->m_mapping->rows(); ++row) {
+        if (!index->m_mapping->isNull(row, 0))
+            everyMapping.push_back(row);
+    }
+    if (!everyMapping.empty())
+        index->m_everyTarget = index->targetsOf(everyMapping);
     return index;
+}
+
+void CodeIndex::readTables(sqlite3 *db, const BuildCancelFlag &cancelled)
+{
+    // The sizes stored with the index spare measuring the tables, a read
+    // of every row; they need not fit, as they only make room.
+    std::vector<TableSize> sizes(3);
+    try {
+        icd::StoredIndexReader reader(db, storedSizesName, storedFormat, 0);
+        for (TableSize &size : sizes)
+            reader.read(size);
+        reader.finish();
+        for (const TableSize &size : sizes) {
+            if (std::any_of(size.begin(), size.end(), [](qint64 n) { return n < 0 || n > maxTableBytes; }))
+                throw icd::StoredIndexUnusable{};
+        }
+    } catch (const icd::StoredIndexUnusable &) {
+        sizes = {MeasureTable(db, icd10Size), MeasureTable(db, icd9Size), MeasureTable(db, mappingSize)};
+    }
+    m_table = std::make_unique<IndexTexts>(4);
+    m_table->read(db, icd10Rows, {chineseColumn, englishColumn}, sizes[0], cancelled);
+    m_icd9 = std::make_unique<IndexTexts>(3);
+    m_icd9->read(db, icd9Rows, {1, 2}, sizes[1], cancelled);
+    m_mapping = std::make_unique<IndexTexts>(2);
+    m_mapping->read(db, mappingRows, {}, sizes[2], cancelled);
+    icd::ContentDigest digest;
+    m_table->addTo(digest);
+    m_icd9->addTo(digest);
+    m_mapping->addTo(digest);
+    m_rowsDigest = digest.value();
+}
+
+void CodeIndex::workOut(const BuildCancelFlag &cancelled)
+{
+    const IndexTexts &table = *m_table;
+    const qsizetype rows = table.rows();
+    m_codeEndings = endingOrder(rows, [&](qsizetype row) { return table.cell(row, codeColumn); });
+    StopIfCancelled(cancelled);
+    m_chineseEndings = endingOrder(rows, [&](qsizetype row) { return table.cell(row, chineseColumn); });
+    m_chinese = postingsOf(table, chineseColumn, cancelled);
+    m_english = postingsOf(table, englishColumn, cancelled);
+    m_icd9English = postingsOf(*m_icd9, 1, cancelled);
+    m_icd9Chinese = postingsOf(*m_icd9, 2, cancelled);
+    buildMapping(cancelled);
+}
+
+bool CodeIndex::loadStored(sqlite3 *db)
+{
+    const auto rows = quint32(m_table->rows());
+    auto order = [&](const std::vector<quint32> &rowNumbers) {
+        return rowNumbers.size() == rows
+               && std::all_of(rowNumbers.begin(), rowNumbers.end(), [&](quint32 row) { return row < rows; });
+    };
+    try {
+        icd::StoredIndexReader reader(db, storedName, storedFormat, m_rowsDigest);
+        std::vector<quint32> codeEndings, chineseEndings, targetEnds, targets;
+        reader.read(codeEndings);
+        reader.read(chineseEndings);
+        std::unique_ptr<RunPostings> postings[4];
+        for (auto &list : postings) {
+            list = std::make_unique<RunPostings>();
+            list->load(reader);
+        }
+        reader.read(targetEnds);
+        reader.read(targets);
+        reader.finish();
+        if (!order(codeEndings) || !order(chineseEndings) || targetEnds.size() != std::size_t(m_mapping->rows())
+            || !std::is_sorted(targetEnds.begin(), targetEnds.end())
+            || (targetEnds.empty() ? 0 : targetEnds.back()) != targets.size()
+            || !std::all_of(targets.begin(), targets.end(), [&](quint32 row) { return row < rows; }))
+            return false;
+        m_codeEndings = std::move(codeEndings);
+        m_chineseEndings = std::move(chineseEndings);
+        m_chinese = std::move(postings[0]);
+        m_english = std::move(postings[1]);
+        m_icd9English = std::move(postings[2]);
+        m_icd9Chinese = std::move(postings[3]);
+        m_targetEnds = std::move(targetEnds);
+        m_targets = std::move(targets);
+        return true;
+    } catch (const icd::StoredIndexUnusable &) {
+        return false;
+    }
+}
+
+void CodeIndex::store(sqlite3 *db) const
+{
+    icd::StoredIndexWriter writer;
+    writer.add(m_codeEndings);
+    writer.add(m_chineseEndings);
+    for (const RunPostings *list : {m_chinese.get(), m_english.get(), m_icd9English.get(), m_icd9Chinese.get()})
+        list->store(writer);
+    writer.add(m_targetEnds);
+    writer.add(m_targets);
+    icd::WriteStoredIndex(db, storedName, storedFormat, m_rowsDigest, writer.body());
+    icd::StoredIndexWriter sizes;
+    for (const IndexTexts *texts : {m_table.get(), m_icd9.get(), m_mapping.get()})
+        sizes.add(texts->size());
+    icd::WriteStoredIndex(db, storedSizesName, storedFormat, 0, sizes.body());
 }
 
 QByteArrayView CodeIndex::cell(int row, int column) const

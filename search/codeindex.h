@@ -24,11 +24,20 @@ struct sqlite3;
 
 class CodeIndex final {
 public:
-    // Reads the code tables through a connection of its own (any thread).
-    // Raises an icd::Error with the engine's message when they cannot be
-    // read, BuildCancelled once cancelled is set.
+    // Reads the code tables through a connection of its own (any thread),
+    // and takes the orders and lists the data tool stored for these very
+    // rows, working them out when it stored none. Raises an icd::Error with
+    // the engine's message when the tables cannot be read, BuildCancelled
+    // once cancelled is set.
     static std::shared_ptr<const CodeIndex> build(sqlite3 *db, const BuildCancelFlag &cancelled);
     ~CodeIndex();
+
+    // Stores the orders and lists in the database, for build to take them
+    // next time (the data tool, on the database it writes). Throws
+    // icd::Error when it cannot.
+    void store(sqlite3 *db) const;
+    // Whether build took them from the database.
+    bool wasStored() const { return m_wasStored; }
 
     int rowCount() const;
     // Column 0 to 2 of a row: code, Chinese name, English name, as UTF-8.
@@ -52,6 +61,11 @@ public:
 
 private:
     CodeIndex();
+    void readTables(sqlite3 *db, const BuildCancelFlag &cancelled);
+    // Takes the orders and lists stored for these rows; false when there
+    // are none that fit.
+    bool loadStored(sqlite3 *db);
+    void workOut(const BuildCancelFlag &cancelled);
     void buildMapping(const BuildCancelFlag &cancelled);
 
     // The rows mapped from the mapping rows whose ICD-9 code is LIKE the
@@ -101,4 +115,6 @@ private:
     std::vector<quint32> m_targetEnds;
     std::vector<quint32> m_targets;
     std::optional<RowBits> m_everyTarget; // of every mapping row with a code; none without one
+    quint64 m_rowsDigest = 0; // of the three tables' texts
+    bool m_wasStored = false;
 };

@@ -38,13 +38,6 @@ void CodeIndex::buildMapping(const BuildCancelFlag &cancelled)
         }
         m_targetEnds.push_back(quint32(m_targets.size()));
     }
-    std::vector<qsizetype> everyMapping;
-    for (qsizetype row = 0; row < mapping.rows(); ++row) {
-        if (!mapping.isNull(row, 0))
-            everyMapping.push_back(row);
-    }
-    if (!everyMapping.empty())
-        m_everyTarget = targetsOf(everyMapping);
 }
 
 ComposedSearch CodeIndex::lookUpIcd9(const ComposedSearch &search) const

@@ -1,5 +1,6 @@
 #include "search/indextexts.h"
 
+#include "core/contentdigest.h"
 #include "core/textfold.h"
 #include "db/rowreader.h"
 
@@ -23,22 +24,20 @@ IndexTexts::IndexTexts(int columns)
 {
 }
 
-void IndexTexts::read(sqlite3 *db, const QString &statement, std::initializer_list<int> names, const QString &size,
+void IndexTexts::read(sqlite3 *db, const QString &statement, std::initializer_list<int> names, const TableSize &size,
                       const BuildCancelFlag &cancelled)
 {
     // Room for every cell at once: memory grown step by step is copied
     // and touched again at every step.
-    RowReader measure(db, size, {});
-    if (measure.next()) {
-        const qsizetype rows = measure.text(0).toLongLong();
+    if (size.size() == std::size_t(m_columns) + 1) {
+        const qsizetype rows = std::max<qint64>(0, size[0]);
         for (int column = 0; column < m_columns; ++column) {
-            m_cells[std::size_t(column)].bytes.reserve(std::size_t(measure.text(column + 1).toLongLong() + rows));
+            m_cells[std::size_t(column)].bytes.reserve(std::size_t(std::max<qint64>(0, size[std::size_t(column) + 1]) + rows));
             m_cells[std::size_t(column)].starts.reserve(std::size_t(rows + 1));
         }
         m_nulls.reserve(std::size_t(rows * m_columns));
         m_malformed.reserve(std::size_t(rows));
     }
-    measure.finish();
     RowReader reader(db, statement, {});
     for (qsizetype row = 0; reader.next(); ++row) {
         if (row % rowsBetweenChecks == 0)
@@ -63,6 +62,31 @@ void IndexTexts::read(sqlite3 *db, const QString &statement, std::initializer_li
     }
 }
 
+TableSize IndexTexts::size() const
+{
+    TableSize size{rows()};
+    for (const Column &texts : m_cells)
+        size.push_back(qint64(texts.bytes.size()) - rows());
+    return size;
+}
+
+void IndexTexts::addTo(icd::ContentDigest &digest) const
+{
+    digest.addValue(quint64(m_columns));
+    for (const Column &texts : m_cells) {
+        digest.addArray(texts.starts);
+        digest.add(texts.bytes.data(), texts.bytes.size());
+    }
+    quint64 word = 0;
+    for (std::size_t i = 0; i < m_nulls.size(); ++i) {
+        word |= quint64(m_nulls[i]) << (i % 64);
+        if (i % 64 == 63 || i + 1 == m_nulls.size()) {
+            digest.addValue(word);
+            word = 0;
+        }
+    }
+}
+
 std::size_t IndexTexts::memoryUse() const
 {
     std::size_t bytes = (m_nulls.capacity() + m_malformed.capacity()) / 8;
@@ -77,4 +101,15 @@ QString TableSizeStatement(const char *table, std::initializer_list<const char *
     for (const char *column : columns)
         sums += QStringLiteral(", SUM(IFNULL(LENGTH(CAST(%1 AS BLOB)), 0))").arg(QLatin1String(column));
     return QStringLiteral("SELECT COUNT(*)%1 FROM %2").arg(sums, QLatin1String(table));
+}
+
+TableSize MeasureTable(sqlite3 *db, const QString &sizeStatement)
+{
+    RowReader measure(db, sizeStatement, {});
+    TableSize size;
+    if (measure.next()) {
+        for (int column = 0; column < measure.columnCount(); ++column)
+            size.push_back(measure.text(column).toLongLong());
+    }
+    return size;
 }

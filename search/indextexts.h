@@ -9,6 +9,13 @@
 #include <vector>
 
 struct sqlite3;
+namespace icd {
+class ContentDigest;
+}
+
+// How much room a table's texts take: its rows, then the text bytes of
+// each column.
+using TableSize = std::vector<qint64>;
 
 // Texts of a table, column by column, row by row: each cell's bytes
 // followed by a NUL, as the engine hands text to LIKE. A column's texts lie
@@ -31,11 +38,16 @@ public:
     // A row with a cell that is not plain UTF-8 or holds a NUL.
     bool isMalformed(qsizetype row) const { return m_malformed[std::size_t(row)]; }
 
-    // Reads every row of a statement, after size (the rows and the bytes of
-    // each column) has told how much room they take; the names of the given
-    // columns are folded where they hold compatibility ideographs.
-    void read(sqlite3 *db, const QString &statement, std::initializer_list<int> names, const QString &size,
+    // Reads every row of a statement, with room made for size (a size that
+    // is wrong costs time, not results); the names of the given columns are
+    // folded where they hold compatibility ideographs.
+    void read(sqlite3 *db, const QString &statement, std::initializer_list<int> names, const TableSize &size,
               const BuildCancelFlag &cancelled);
+    // The size of what was read.
+    TableSize size() const;
+
+    // Adds every cell, and whether it is NULL, to a digest.
+    void addTo(icd::ContentDigest &digest) const;
 
     std::size_t memoryUse() const;
 
@@ -54,3 +66,5 @@ private:
 // The statement that measures a table for IndexTexts::read: its rows and
 // the text bytes of each column.
 QString TableSizeStatement(const char *table, std::initializer_list<const char *> columns);
+// Runs it.
+TableSize MeasureTable(sqlite3 *db, const QString &sizeStatement);

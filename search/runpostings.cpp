@@ -1,9 +1,11 @@
 #include "search/runpostings.h"
 
+#include "core/storedindex.h"
 #include "search/indextexts.h"
 #include "search/nocasetext.h"
 
 #include <QList>
+#include <algorithm>
 
 namespace {
 
@@ -19,7 +21,7 @@ int gapSize(quint32 gap)
 RunPostings::RunPostings()
     : m_counts(buckets, 0)
     , m_keys(buckets, 0)
-    , m_shared(buckets, false)
+    , m_shared(buckets, 0)
     , m_starts(buckets + 1, 0)
 {
 }
@@ -49,7 +51,7 @@ void RunPostings::build(const IndexTexts &table, int column, const BuildCancelFl
             if (m_counts[bucket] == 0)
                 m_keys[bucket] = key;
             else if (m_keys[bucket] != key)
-                m_shared[bucket] = true;
+                m_shared[bucket] = 1;
             if (last[bucket] == quint32(row + 1))
                 return;
             sizes[bucket] += quint32(gapSize(quint32(row + 1) - last[bucket]));
@@ -77,6 +79,28 @@ void RunPostings::build(const IndexTexts &table, int column, const BuildCancelFl
             m_gaps[at[bucket]++] = (unsigned char)gap;
         });
     }
+}
+
+void RunPostings::store(icd::StoredIndexWriter &writer) const
+{
+    writer.add(m_counts);
+    writer.add(m_keys);
+    writer.add(m_shared);
+    writer.add(m_starts);
+    writer.add(m_gaps);
+}
+
+void RunPostings::load(icd::StoredIndexReader &reader)
+{
+    reader.read(m_counts);
+    reader.read(m_keys);
+    reader.read(m_shared);
+    reader.read(m_starts);
+    reader.read(m_gaps);
+    if (m_counts.size() != buckets || m_keys.size() != buckets || m_shared.size() != buckets
+        || m_starts.size() != buckets + 1 || m_starts.front() != 0 || m_starts.back() != m_gaps.size()
+        || !std::is_sorted(m_starts.begin(), m_starts.end()))
+        throw icd::StoredIndexUnusable{};
 }
 
 void RunPostings::addRows(quint32 bucket, RowBits &bits) const
@@ -128,5 +152,5 @@ bool RunPostings::listsExactly(const QByteArray &pattern, quint32 bucket) const
 std::size_t RunPostings::memoryUse() const
 {
     return (m_counts.capacity() + m_starts.capacity() + m_keys.capacity()) * sizeof(quint32) + m_gaps.capacity()
-           + m_shared.capacity() / 8;
+           + m_shared.capacity();
 }

@@ -9,6 +9,10 @@
 #include <vector>
 
 class IndexTexts;
+namespace icd {
+class StoredIndexReader;
+class StoredIndexWriter;
+} // namespace icd
 
 // Which rows hold each three-byte run of a name's text that starts on a
 // character: a Chinese character is one such run, English text gives one
@@ -19,6 +23,10 @@ public:
     RunPostings();
 
     void build(const IndexTexts &table, int column, const BuildCancelFlag &cancelled);
+    // The same lists as build made them, written to and read from a stored
+    // index; load throws icd::StoredIndexUnusable on lists of the wrong shape.
+    void store(icd::StoredIndexWriter &writer) const;
+    void load(icd::StoredIndexReader &reader);
 
     // Sets the rows of a bucket.
     void addRows(quint32 bucket, RowBits &bits) const;
@@ -42,7 +50,7 @@ private:
 
     std::vector<quint32> m_counts;
     std::vector<quint32> m_keys;  // the run of a bucket that holds one run only
-    std::vector<bool> m_shared;   // buckets that hold more than one run
+    std::vector<unsigned char> m_shared; // buckets that hold more than one run
     std::vector<quint32> m_starts;
     std::vector<unsigned char> m_gaps;
 };

@@ -8,6 +8,7 @@
 #include "tools/databasewriter.h"
 #include "tools/nhiatable.h"
 #include "tools/outputpath.h"
+#include "tools/storedindexes.h"
 #include "tools/termstable.h"
 #include "tools/tsvimport.h"
 
@@ -106,6 +107,7 @@ ImportReport BuildCodeDatabase(const BuildRequest &request, const Progress &prog
     writer.begin();
     tables.write(writer);
     WriteEntryTerms(writer.handle());
+    WriteStoredIndexes(writer.handle());
     writer.finish();
     return tables.report();
 }

@@ -9,6 +9,7 @@
 #include "tools/findcommand.h"
 #include "tools/importreport.h"
 #include "tools/outputpath.h"
+#include "tools/storedindexes.h"
 #include "tools/storednames.h"
 #include "tools/termstable.h"
 
@@ -65,6 +66,7 @@ int fromSql(const QString &database, const QString &path)
     writer.execute(script.readAll());
     const int folded = FoldStoredNames(writer.handle());
     WriteEntryTerms(writer.handle());
+    WriteStoredIndexes(writer.handle());
     writer.finish();
     QTextStream(stdout) << QStringLiteral("已建立 ") << database << '\n' << FoldedNamesLine(folded) << '\n';
     return 0;

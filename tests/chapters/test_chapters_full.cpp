@@ -29,7 +29,7 @@ void TestChaptersFull::initTestCase()
 {
     const QString path = FullDatabasePath();
     if (path.isEmpty())
-        QSKIP("the full database was not built (no reference data)");
+        QSKIP("the full database was not built (no reference data beside the project, or the Windows build, which leaves it to Linux)");
     QCOMPARE(DatabaseOpenError(path), QString());
 }
 

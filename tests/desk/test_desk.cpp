@@ -120,8 +120,10 @@ void TestDesk::panelKeysMoveRemoveAndCopy()
         desk->add(code);
     DeskPanel &panel = desk->panel();
     panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    // The panel shows without taking the focus; its keys work once it is
+    // active, as a click makes it (on Windows that comes later than asked).
     panel.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
     QListView *view = panel.visitView();
     view->setFocus();
     view->setCurrentIndex(desk->visit().index(2));
@@ -156,7 +158,8 @@ void TestDesk::reusingARecentCodeTakesOneKey()
     desk->shelf().noteUsed("G4700");
     DeskPanel &panel = desk->panel();
     panel.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    panel.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
     QListWidget *recent = panel.recentView();
     QCOMPARE(recent->count(), 2);
     QCOMPARE(recent->item(1)->text(), QStringLiteral("M43.6 斜頸"));

@@ -21,7 +21,7 @@ void TestSearchIndexFull::initTestCase()
 {
     const QString path = FullDatabasePath();
     if (path.isEmpty())
-        QSKIP("the full database was not built (no reference data)");
+        QSKIP("the full database was not built (no reference data beside the project, or the Windows build, which leaves it to Linux)");
     QCOMPARE(DatabaseOpenError(path), QString());
     // The engine reads the file through memory, not a read call a page.
     QSqlQuery(TestDatabase().connection()).exec(QStringLiteral("PRAGMA mmap_size = 268435456"));

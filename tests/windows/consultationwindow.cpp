@@ -1,8 +1,10 @@
 /* A stand-in consultation program for Windows, of plain Win32 and in a
  * process of its own: a top-level window captioned 醫師問診作業 that starts
- * minimised and, each time the clipboard changes, writes to the file named
- * on its command line (UTF-8) what the clipboard holds and whether the
- * window was brought back and to the front. */
+ * minimised and, each time the clipboard changes and each time the window
+ * is brought back or activated, writes to the file named on its command
+ * line (UTF-8) what the clipboard holds and whether the window is back and
+ * in front. The hand-off fills the clipboard first and then raises the
+ * window, each in its own time: the last report says where it ended. */
 #include <stdio.h>
 #include <windows.h>
 
@@ -10,9 +12,6 @@ static const wchar_t *reportPath;
 
 static void report(HWND window)
 {
-    /* The hand-off fills the clipboard first and then raises the window:
-       give it that moment. */
-    Sleep(500);
     wchar_t text[512] = L"";
     if (OpenClipboard(window)) {
         HANDLE data = GetClipboardData(CF_UNICODETEXT);
@@ -41,6 +40,12 @@ static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM w, LPARAM l)
     case WM_CLIPBOARDUPDATE:
         report(window);
         return 0;
+    case WM_SIZE:
+    case WM_ACTIVATE: {
+        const LRESULT result = DefWindowProcW(window, message, w, l);
+        report(window);
+        return result;
+    }
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = BeginPaint(window, &paint);

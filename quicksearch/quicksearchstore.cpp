@@ -1,0 +1,124 @@
+#include "quicksearch/quicksearch.h"
+
+#include "core/storedindex.h"
+
+#include <algorithm>
+
+// The quick search as stored by the data tool: its arrays as they are, and
+// the words, terms' sources and their maps from the words' list.
+
+namespace quick {
+
+namespace {
+
+// Texts one after another and where each ends.
+template <class Text, class List>
+std::pair<Text, std::vector<uint32_t>> joined(const List &texts)
+{
+    std::pair<Text, std::vector<uint32_t>> all;
+    for (const Text &text : texts) {
+        all.first += text;
+        all.second.push_back(uint32_t(all.first.size()));
+    }
+    return all;
+}
+
+bool endsFit(const std::vector<uint32_t> &ends, qsizetype size)
+{
+    return std::is_sorted(ends.begin(), ends.end()) && (ends.empty() ? 0 : qsizetype(ends.back())) == size;
+}
+
+bool startsFit(const std::vector<uint32_t> &starts, size_t count, size_t size)
+{
+    return !starts.empty() && starts.size() == count + 1 && starts.front() == 0 && starts.back() == size
+           && std::is_sorted(starts.begin(), starts.end());
+}
+
+} // namespace
+
+void QuickSearch::store(icd::StoredIndexWriter &writer) const
+{
+    writer.add(m_rows);
+    writer.add(m_names);
+    writer.add(m_englishNames);
+    writer.add(m_terms);
+    writer.add(m_termTexts);
+    const auto [sources, sourceEnds] = joined<QString>(m_sources);
+    writer.add(sources);
+    writer.add(sourceEnds);
+    writer.add(m_entries);
+    writer.add(m_chars);
+    writer.add(m_wordSequence);
+    writer.add(m_charSlot);
+    writer.add(m_charStart);
+    writer.add(m_charPostings);
+    const auto [words, wordEnds] = joined<QByteArray>(m_words);
+    writer.add(words);
+    writer.add(wordEnds);
+    writer.add(m_wordStart);
+    writer.add(m_wordPostings);
+    writer.add(m_rowEntryStart);
+    writer.add(m_rowEntries);
+    writer.add(m_termRowStart);
+    writer.add(m_termRows);
+}
+
+std::shared_ptr<const QuickSearch> QuickSearch::load(icd::StoredIndexReader &reader)
+{
+    std::shared_ptr<QuickSearch> search(new QuickSearch);
+    QuickSearch &s = *search;
+    reader.read(s.m_rows);
+    reader.read(s.m_names);
+    reader.read(s.m_englishNames);
+    reader.read(s.m_terms);
+    reader.read(s.m_termTexts);
+    QString sources;
+    std::vector<uint32_t> sourceEnds;
+    reader.read(sources);
+    reader.read(sourceEnds);
+    reader.read(s.m_entries);
+    reader.read(s.m_chars);
+    reader.read(s.m_wordSequence);
+    reader.read(s.m_charSlot);
+    reader.read(s.m_charStart);
+    reader.read(s.m_charPostings);
+    QByteArray words;
+    std::vector<uint32_t> wordEnds;
+    reader.read(words);
+    reader.read(wordEnds);
+    reader.read(s.m_wordStart);
+    reader.read(s.m_wordPostings);
+    reader.read(s.m_rowEntryStart);
+    reader.read(s.m_rowEntries);
+    reader.read(s.m_termRowStart);
+    reader.read(s.m_termRows);
+    reader.finish();
+    if (s.m_entries.size() != s.m_rows.size() * 2 + s.m_terms.size() || !endsFit(sourceEnds, sources.size())
+        || !endsFit(wordEnds, words.size()) || s.m_charSlot.size() != 65536
+        || !startsFit(s.m_charStart, s.m_charStart.size() - 1, s.m_charPostings.size())
+        || !startsFit(s.m_wordStart, wordEnds.size(), s.m_wordPostings.size())
+        || !startsFit(s.m_rowEntryStart, s.m_rows.size(), s.m_rowEntries.size())
+        || !startsFit(s.m_termRowStart, s.m_terms.size(), s.m_termRows.size()))
+        throw icd::StoredIndexUnusable{};
+    uint32_t from = 0;
+    for (const uint32_t end : sourceEnds) {
+        s.m_sources << sources.mid(from, end - from);
+        from = end;
+    }
+    s.m_wordsByLength.resize(64);
+    s.m_words.reserve(wordEnds.size());
+    from = 0;
+    for (const uint32_t end : wordEnds) {
+        s.addWord(words.mid(from, end - from));
+        from = end;
+    }
+    return search;
+}
+
+bool QuickSearch::hasCode(const QString &code) const
+{
+    const auto [first, last] = rowsStartingWith(code, 1);
+    return first != last && rowCode(first) == code;
+}
+
+} // namespace quick

@@ -41,7 +41,7 @@ public:
     // (nothing open) cancels and forgets.
     void prepare(const QString &address, quint64 generation)
     {
-        if (m_build && m_build->address == address && m_build->generation == generation)
+        if (m_build && m_build->address == address && m_build->generation == generation && !m_build->cancelled)
             return;
         m_build.reset();
         if (address.isEmpty())
@@ -72,6 +72,15 @@ public:
             m_build.reset();
             throw;
         }
+    }
+
+    // Asks a build under way to stop, without waiting for it: so that
+    // builds of several products stop side by side before each is waited
+    // for. The next prepare() or get() starts again.
+    void cancel()
+    {
+        if (m_build)
+            m_build->cancelled = true;
     }
 
 private:

@@ -60,12 +60,46 @@ std::optional<int> RunAccessReaderMode(int argc, char **argv)
     return std::nullopt;
 }
 
-AccessTablesCopy::AccessTablesCopy(const QString &path, const QString &, int)
+AccessReaderRun::AccessReaderRun(const QString &path, const QString &readerProgram, int timeLimitMs, QObject *parent)
+    : QObject(parent)
+    , m_path(path)
+    , m_readerProgram(readerProgram)
+    , m_timeLimitMs(timeLimitMs)
 {
-    icd::RaiseError(unavailable(path));
+}
+
+AccessReaderRun::~AccessReaderRun() = default;
+
+void AccessReaderRun::start()
+{
+    icd::RaiseError(unavailable(m_path));
+}
+
+void AccessReaderRun::waitForFinished() {}
+
+void AccessReaderRun::finish(const QString &problem)
+{
+    m_finished = true;
+    m_problem = problem;
+    emit finished();
+}
+
+void AccessReaderRun::onReaderEnded() {}
+
+void AccessReaderRun::onTimeLimit() {}
+
+AccessTablesCopy::AccessTablesCopy(const QString &path, const QString &readerProgram, int timeLimitMs)
+    : m_run(path, readerProgram, timeLimitMs)
+{
+    m_run.start();
 }
 
 AccessTablesCopy::~AccessTablesCopy() = default;
+
+void CopyReadAccessTables(QSqlDatabase &, const QString &)
+{
+    icd::RaiseError(unavailable(QString()));
+}
 
 void LoadAccessCodeTables(const QString &path, const QString &, QSqlDatabase &, int)
 {

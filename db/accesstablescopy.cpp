@@ -14,13 +14,22 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <sqlite3.h>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 namespace {
 
@@ -84,30 +93,56 @@ QString failureFileOf(const QString &target)
     return target + QStringLiteral(".failure");
 }
 
-// Runs the process to its end or for timeLimitMs, whichever comes first:
-// false when it ran out of time (it is then killed). Meanwhile the event
-// loop goes on, so that the windows keep painting; user input waits, so
-// that no handler starts while the database is being opened.
-bool finishesWithin(QProcess &process, int timeLimitMs)
+// What a reader removes when it ends before its parent could: its copy, its
+// message and its folder, which it shares with nobody. Set once, before the
+// handlers that read it are installed; plain C strings, for a signal
+// handler may use nothing else.
+struct ReaderLeftovers {
+    std::string copy, journal, failure, folder;
+};
+ReaderLeftovers leftovers;
+
+void removeLeftovers()
 {
-    if (!QCoreApplication::instance()) {
-        if (process.waitForFinished(timeLimitMs))
-            return true;
-    } else {
-        QEventLoop loop;
-        QTimer limit;
-        limit.setSingleShot(true);
-        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-        QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-        limit.start(timeLimitMs);
-        if (process.state() != QProcess::NotRunning)
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-        if (process.state() == QProcess::NotRunning)
-            return true;
+    ::unlink(leftovers.copy.c_str());
+    ::unlink(leftovers.journal.c_str());
+    ::unlink(leftovers.failure.c_str());
+    ::rmdir(leftovers.folder.c_str());
+}
+
+extern "C" void removeLeftoversAndEnd(int)
+{
+    removeLeftovers();
+    ::_exit(3);
+}
+
+// The reader's ties to its parent. It receives SIGTERM when the parent
+// ends, however it ends, and then removes what it wrote; it checks that the
+// parent is still there after asking, as the parent may have ended before.
+// A signal that was ignored at start (nohup) stays ignored. Its processor
+// time is bounded too, for a parent that stops without ending, and it
+// leaves no core file when that bound ends it.
+bool tieToParent(pid_t parent, rlim_t cpuSeconds)
+{
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        struct sigaction previous {};
+        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = removeLeftoversAndEnd;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
     }
-    process.kill();
-    process.waitForFinished();
-    return false;
+#ifdef __linux__
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+#endif
+    if (::getppid() != parent)
+        return false;
+    const struct rlimit noCore {0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    const struct rlimit cpu {cpuSeconds, cpuSeconds + 1};
+    ::setrlimit(RLIMIT_CPU, &cpu);
+    return true;
 }
 
 } // namespace
@@ -116,10 +151,23 @@ std::optional<int> RunAccessReaderMode(int argc, char **argv)
 {
     if (argc < 2 || std::strcmp(argv[1], AccessReaderOption) != 0)
         return std::nullopt;
-    if (argc != 4)
+    if (argc != 6)
         return 2;
     const QString path = QFile::decodeName(argv[2]);
     const QByteArray target = argv[3];
+    bool parentOk = false, secondsOk = false;
+    const pid_t parent = pid_t(QByteArray(argv[4]).toLongLong(&parentOk));
+    const rlim_t cpuSeconds = rlim_t(QByteArray(argv[5]).toULongLong(&secondsOk));
+    if (!parentOk || !secondsOk || cpuSeconds == 0)
+        return 2;
+    leftovers.copy = target.toStdString();
+    leftovers.journal = leftovers.copy + "-journal";
+    leftovers.failure = QFile::encodeName(failureFileOf(QFile::decodeName(target))).toStdString();
+    leftovers.folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).absolutePath()).toStdString();
+    if (!tieToParent(parent, cpuSeconds)) {
+        removeLeftovers();
+        return 3;
+    }
     QString message;
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(target.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK
@@ -142,40 +190,115 @@ std::optional<int> RunAccessReaderMode(int argc, char **argv)
     return 1;
 }
 
-AccessTablesCopy::AccessTablesCopy(const QString &path, const QString &readerProgram, int timeLimitMs)
-    : m_folder(QDir::temp().filePath(QStringLiteral("icd-access-XXXXXX")))
+AccessReaderRun::AccessReaderRun(const QString &path, const QString &readerProgram, int timeLimitMs, QObject *parent)
+    : QObject(parent)
+    , m_path(path)
+    , m_readerProgram(readerProgram)
+    , m_timeLimitMs(timeLimitMs)
+    , m_folder(QDir::temp().filePath(QStringLiteral("icd-access-XXXXXX")))
+    , m_fileName(m_folder.filePath(QStringLiteral("tables.sqlite")))
 {
-    if (!m_folder.isValid())
-        icd::RaiseError(QStringLiteral("無法建立暫存資料夾,不能讀取 Access 資料庫檔案 %1").arg(path));
-    m_fileName = m_folder.filePath(QStringLiteral("tables.sqlite"));
+    m_limit.setSingleShot(true);
+    connect(&m_limit, &QTimer::timeout, this, &AccessReaderRun::onTimeLimit);
+    connect(&m_reader, &QProcess::finished, this, &AccessReaderRun::onReaderEnded);
+}
 
-    QProcess reader;
-    reader.setProgram(readerProgram);
-    reader.setArguments({QString::fromLatin1(AccessReaderOption), path, m_fileName});
-    // libmdb's warnings, which a damaged file can repeat without end, go
-    // nowhere: what went wrong comes back in a file.
-    reader.setStandardInputFile(QProcess::nullDevice());
-    reader.setStandardOutputFile(QProcess::nullDevice());
-    reader.setStandardErrorFile(QProcess::nullDevice());
-    reader.start();
-    if (!reader.waitForStarted())
-        icd::RaiseError(QStringLiteral("無法讀取 Access 資料庫檔案 %1(無法啟動讀取程序 %2)")
-                            .arg(path, QDir::toNativeSeparators(readerProgram)));
-    if (!finishesWithin(reader, timeLimitMs))
-        icd::RaiseError(QStringLiteral("Access 資料庫檔案 %1 在 %2 秒內沒有讀完,檔案可能已損壞。")
-                            .arg(path)
-                            .arg(timeLimitMs / 1000));
-    if (reader.exitStatus() == QProcess::CrashExit)
-        icd::RaiseError(QStringLiteral("Access 資料庫檔案 %1 已損壞,無法讀取。\n(讀取程式庫異常結束)").arg(path));
-    if (reader.exitCode() != 0) {
-        QFile failure(failureFileOf(m_fileName));
-        const QByteArray message = failure.open(QIODevice::ReadOnly) ? failure.read(64 * 1024) : QByteArray();
-        icd::RaiseError(message.isEmpty() ? QStringLiteral("無法讀取 Access 資料庫檔案 %1").arg(path)
-                                          : QString::fromUtf8(message));
+// The reader ends before its folder goes: it may still be writing there.
+AccessReaderRun::~AccessReaderRun()
+{
+    m_reader.disconnect(this);
+    if (m_reader.state() != QProcess::NotRunning) {
+        m_reader.kill();
+        m_reader.waitForFinished();
     }
 }
 
+void AccessReaderRun::start()
+{
+    if (!m_folder.isValid())
+        icd::RaiseError(QStringLiteral("無法建立暫存資料夾,不能讀取 Access 資料庫檔案 %1").arg(m_path));
+    m_reader.setProgram(m_readerProgram);
+    // The processor-time bound is twice the wall-clock one: it only ends a
+    // reader whose parent stopped watching it, never one whose parent's
+    // timer is merely late on a loaded machine.
+    m_reader.setArguments({QString::fromLatin1(AccessReaderOption), m_path, m_fileName,
+                           QString::number(QCoreApplication::applicationPid()),
+                           QString::number(2 * std::max(1, (m_timeLimitMs + 999) / 1000))});
+    // libmdb's warnings, which a damaged file can repeat without end, go
+    // nowhere: what went wrong comes back in a file.
+    m_reader.setStandardInputFile(QProcess::nullDevice());
+    m_reader.setStandardOutputFile(QProcess::nullDevice());
+    m_reader.setStandardErrorFile(QProcess::nullDevice());
+    m_reader.start();
+    if (!m_reader.waitForStarted())
+        icd::RaiseError(QStringLiteral("無法讀取 Access 資料庫檔案 %1(無法啟動讀取程序 %2)")
+                            .arg(m_path, QDir::toNativeSeparators(m_readerProgram)));
+    m_limit.start(m_timeLimitMs);
+}
+
+void AccessReaderRun::waitForFinished()
+{
+    if (m_finished)
+        return;
+    if (!QCoreApplication::instance()) {
+        // No event loop, so no timer: the process is waited for instead.
+        if (!m_reader.waitForFinished(m_timeLimitMs))
+            onTimeLimit();
+        if (!m_finished)
+            onReaderEnded();
+        return;
+    }
+    QEventLoop loop;
+    connect(this, &AccessReaderRun::finished, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+void AccessReaderRun::onTimeLimit()
+{
+    m_reader.disconnect(this);
+    m_reader.kill();
+    m_reader.waitForFinished();
+    finish(QStringLiteral("Access 資料庫檔案 %1 在 %2 秒內沒有讀完,檔案可能已損壞。").arg(m_path).arg(m_timeLimitMs / 1000));
+}
+
+void AccessReaderRun::onReaderEnded()
+{
+    if (m_reader.exitStatus() == QProcess::CrashExit) {
+        finish(QStringLiteral("Access 資料庫檔案 %1 已損壞,無法讀取。\n(讀取程式庫異常結束)").arg(m_path));
+    } else if (m_reader.exitCode() != 0) {
+        QFile failure(failureFileOf(m_fileName));
+        const QByteArray message = failure.open(QIODevice::ReadOnly) ? failure.read(64 * 1024) : QByteArray();
+        finish(message.isEmpty() ? QStringLiteral("無法讀取 Access 資料庫檔案 %1").arg(m_path) : QString::fromUtf8(message));
+    } else {
+        finish({});
+    }
+}
+
+void AccessReaderRun::finish(const QString &problem)
+{
+    if (m_finished)
+        return;
+    m_limit.stop();
+    m_finished = true;
+    m_problem = problem;
+    emit finished();
+}
+
+AccessTablesCopy::AccessTablesCopy(const QString &path, const QString &readerProgram, int timeLimitMs)
+    : m_run(path, readerProgram, timeLimitMs)
+{
+    m_run.start();
+    m_run.waitForFinished();
+    if (!m_run.problem().isEmpty())
+        icd::RaiseError(m_run.problem());
+}
+
 AccessTablesCopy::~AccessTablesCopy() = default;
+
+void CopyReadAccessTables(QSqlDatabase &db, const QString &copiedTables)
+{
+    copyFromFile(db, copiedTables);
+}
 
 void LoadAccessCodeTables(const QString &path, const QString &readerProgram, QSqlDatabase &db, int timeLimitMs)
 {

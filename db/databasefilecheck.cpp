@@ -2,6 +2,8 @@
 
 #include "db/codedatabase.h"
 #include "db/enginefailure.h"
+#include "db/readerconnection.h"
+#include "core/error.h"
 
 #include <QFile>
 #include <mutex>
@@ -46,26 +48,27 @@ DatabaseFileCheck::DatabaseFileCheck(const QString &fileName, QObject *context,
                                      std::function<void(const QString &)> done)
     : m_run(std::make_shared<Run>())
 {
-    // SQLite takes file names in UTF-8 on every platform.
-    const QByteArray name = fileName.toUtf8();
-    m_run->thread = std::thread([run = m_run, name, context, done = std::move(done)] {
-        sqlite3 *db = nullptr;
+    m_run->thread = std::thread([run = m_run, fileName, context, done = std::move(done)] {
+        std::unique_ptr<ReaderConnection> connection;
         QString problem;
         {
             const std::lock_guard<std::mutex> lock(run->mutex);
             if (run->stopped)
                 return;
-            const int opened = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-            if (opened != SQLITE_OK)
-                problem = EngineFailureMessage(opened, QString::fromUtf8(sqlite3_errmsg(db)));
-            run->db = db;
+            try {
+                connection = std::make_unique<ReaderConnection>(fileName);
+            } catch (const icd::Error &error) {
+                problem = error.message();
+            }
+            run->db = connection ? connection->handle() : nullptr;
         }
+        sqlite3 *db = connection ? connection->handle() : nullptr;
         if (problem.isEmpty())
             check(db, problem);
         {
             const std::lock_guard<std::mutex> lock(run->mutex);
             run->db = nullptr;
-            sqlite3_close(db);
+            connection.reset();
             if (run->stopped)
                 return;
         }

@@ -49,9 +49,20 @@ QString EngineFailureMessage(const QSqlError &error)
     return EngineFailureMessage(ok ? code : SQLITE_ERROR, engineText);
 }
 
+void RaiseEngineFailure(int resultCode, const QString &engineText)
+{
+    const QString message = EngineFailureMessage(resultCode, engineText);
+    if ((resultCode & 0xff) == SQLITE_CORRUPT || (resultCode & 0xff) == SQLITE_NOTADB)
+        throw DamagedFileError(message);
+    icd::RaiseError(message);
+}
+
 void RaiseEngineFailure(const QSqlError &error)
 {
-    icd::RaiseError(EngineFailureMessage(error));
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    const QString engineText = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+    RaiseEngineFailure(ok ? code : SQLITE_ERROR, engineText);
 }
 
 bool NextRow(QSqlQuery &query)

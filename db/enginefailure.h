@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/error.h"
+
 #include <QString>
 
 class QSqlError;
@@ -11,6 +13,16 @@ class QSqlQuery;
 QString EngineFailureMessage(int resultCode, const QString &engineText);
 QString EngineFailureMessage(const QSqlError &error);
 
+// The engine's failure when the file itself is damaged (or no database):
+// what read it can say which of its parts still work.
+class DamagedFileError final : public icd::Error {
+public:
+    using icd::Error::Error;
+};
+
+// Throws icd::Error with EngineFailureMessage, DamagedFileError when the
+// file is damaged.
+[[noreturn]] void RaiseEngineFailure(int resultCode, const QString &engineText);
 [[noreturn]] void RaiseEngineFailure(const QSqlError &error);
 
 // Steps the query to its next row: false at the end of the rows; throws

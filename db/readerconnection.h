@@ -11,7 +11,8 @@ struct sqlite3;
 class ReaderConnection final {
 public:
     // Throws icd::Error, a Chinese sentence then the engine's text, when the
-    // address cannot be opened.
+    // address cannot be opened, or a Chinese sentence when the file at the
+    // address is no longer the one the address was made for.
     explicit ReaderConnection(const QString &address);
     ~ReaderConnection();
     ReaderConnection(const ReaderConnection &) = delete;

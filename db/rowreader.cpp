@@ -69,9 +69,8 @@ bool RowReader::next()
 
 void RowReader::fail(int resultCode, const QString &engineText)
 {
-    const QString message = EngineFailureMessage(resultCode, engineText);
     finish();
-    icd::RaiseError(message);
+    RaiseEngineFailure(resultCode, engineText);
 }
 
 QByteArrayView RowReader::text(int column) const

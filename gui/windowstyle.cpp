@@ -1,5 +1,7 @@
 #include "gui/windowstyle.h"
 
+#include "gui/textlimit.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +54,7 @@ QLineEdit *NewField(QWidget *parent, const QRect &geometry)
 {
     auto *edit = new QLineEdit(parent);
     edit->setGeometry(geometry);
+    LimitTextField(edit);
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Base, FieldPink);
     edit->setPalette(palette);

@@ -34,7 +34,8 @@ void SetTextColour(QWidget *widget, const QColor &colour);
 QLabel *NewLabel(QWidget *parent, const QString &text, const QRect &geometry);
 // A label whose top left is at position, as large as its text.
 QLabel *NewLabel(QWidget *parent, const QString &text, const QPoint &position);
-// A one-line field in the pink of the windows' entry fields.
+// A one-line field in the pink of the windows' entry fields, holding at
+// most TextFieldLimit characters (see LimitTextField).
 QLineEdit *NewField(QWidget *parent, const QRect &geometry);
 // A raised panel at geometry in parent, as the windows' button strips are.
 QFrame *NewRaisedPanel(QWidget *parent, const QRect &geometry);

@@ -18,7 +18,7 @@ MainWindow::MainWindow(const QString &edition, ModuleSource &modules, const Mess
     , m_modules(modules)
     , m_messages(messages)
 {
-    setWindowTitle(edition.isEmpty() ? ProgramTitle : ProgramTitle + QStringLiteral(" ") + edition);
+    showEdition(edition);
     SetFixedDialogFrame(this, L::ClientSize);
 
     m_background = new PictureBox(this);
@@ -44,6 +44,11 @@ MainWindow::MainWindow(const QString &edition, ModuleSource &modules, const Mess
     for (ImageButton *picture : m_moduleButtons)
         connect(picture, &ImageButton::released, this, GuardedSlot(messages, this, &MainWindow::onPictureReleased));
     connect(m_exitButton, &ImageButton::released, this, GuardedSlot(messages, this, &MainWindow::onPictureReleased));
+}
+
+void MainWindow::showEdition(const QString &edition)
+{
+    setWindowTitle(edition.isEmpty() ? ProgramTitle : ProgramTitle + QStringLiteral(" ") + edition);
 }
 
 bool MainWindow::event(QEvent *event)

@@ -30,6 +30,9 @@ class MainWindow final : public QWidget {
 public:
     MainWindow(const QString &edition, ModuleSource &modules, const MessageSink &messages, QWidget *parent = nullptr);
 
+    // Names the edition in the caption (none when empty).
+    void showEdition(const QString &edition);
+
     // The pictures of the four modules, in the order of AllModules.
     const std::array<ImageButton *, 4> &moduleButtons() const { return m_moduleButtons; }
     ImageButton *exitButton() const { return m_exitButton; }

@@ -5,11 +5,9 @@
 #include "core/error.h"
 #include "db/codedatabase.h"
 
-#include <QDir>
-#include <QFileInfo>
-
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QEvent>
 #include <QTimer>
@@ -70,23 +68,49 @@ Program::~Program()
 void Program::openDatabase()
 {
     const QString path = m_context.databasePath();
-    // A folder of that name exists too; it is for the opening to report.
-    if (!QFileInfo::exists(path)) {
+    // A folder or a link of that name is for the opening to report.
+    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
         m_context.messages.show(QStringLiteral("找不到檔案:") + QDir::toNativeSeparators(path));
         m_terminationRequested = true;
         return;
     }
     try {
-        m_context.database.open(path);
+        // Reported from the event loop, once the window is there.
+        m_context.database.beginOpen(path, [this](const QString &problem) {
+            QMetaObject::invokeMethod(m_main.get(), [this, problem] { onDatabaseOpened(problem); },
+                                      Qt::QueuedConnection);
+        });
     } catch (const icd::Error &error) {
-        m_context.messages.show(QStringLiteral("無法開啟資料庫:") + error.message());
-        m_terminationRequested = true;
+        failOpening(error.message());
+    }
+}
+
+void Program::onDatabaseOpened(const QString &problem)
+{
+    if (m_openingNotice)
+        m_openingNotice->deleteLater();
+    if (!problem.isEmpty()) {
+        failOpening(problem);
+        return;
+    }
+    m_main->showEdition(m_context.database.edition());
+    if (m_painted)
+        createNextModule();
+}
+
+void Program::failOpening(const QString &problem)
+{
+    m_context.messages.show(QStringLiteral("無法開啟資料庫:") + problem);
+    m_terminationRequested = true;
+    if (m_main) {
+        m_main->hide();
+        QCoreApplication::exit(1);
     }
 }
 
 QWidget *Program::moduleWindow(Module module)
 {
-    if (module == Module::None)
+    if (module == Module::None || m_context.database.isOpening() || !m_context.database.isOpen())
         return nullptr;
     createModulesUpTo(module);
     return m_modules[size_t(module) - size_t(AllModules[0])].get();
@@ -107,6 +131,8 @@ void Program::createModulesUpTo(Module module)
 
 void Program::createNextModule()
 {
+    if (!m_context.database.isOpen())
+        return;
     if (m_modulesMade == m_modules.size()) {
         // Last, once every window is there: the whole file is read on a
         // thread of its own, and a damaged file is reported once.
@@ -127,9 +153,29 @@ void Program::start()
         // The first picture goes to the screen before the modules keep the
         // event loop busy.
         QGuiApplication::sync();
+        m_painted = true;
         createNextModule();
     });
     m_main->show();
+    if (m_context.database.isOpening()) {
+        // Window-modal: the menu waits for the database, the window still
+        // paints and moves, and the notice's button (or its closing) cancels.
+        m_openingNotice = new QProgressDialog(QStringLiteral("正在讀取 Access 資料庫檔案 %1,請稍候……")
+                                                  .arg(QDir::toNativeSeparators(m_context.databasePath())),
+                                              QStringLiteral("取消"), 0, 0, m_main.get());
+        m_openingNotice->setWindowTitle(m_main->windowTitle());
+        m_openingNotice->setWindowModality(Qt::WindowModal);
+        m_openingNotice->setMinimumDuration(0);
+        QObject::connect(m_openingNotice, &QProgressDialog::canceled, m_main.get(), [this] {
+            if (!m_context.database.isOpening())
+                return;
+            // The reader is stopped and its files removed before the message.
+            m_context.database.close();
+            onDatabaseOpened(QStringLiteral("已取消讀取 Access 資料庫檔案 %1")
+                                 .arg(QDir::toNativeSeparators(m_context.databasePath())));
+        });
+        m_openingNotice->show();
+    }
 }
 
 int RunProgram(const Program::ModuleFactory &createModule)

@@ -6,6 +6,8 @@
 #include "program/programcontext.h"
 
 #include <QCoreApplication>
+#include <QPointer>
+#include <QProgressDialog>
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -14,7 +16,9 @@
 
 // The program: its context (the database, opened here before any window and
 // closed when the program ends, and the messages), the main window, then
-// the four modules, hidden, in menu order. The modules are made once
+// the four modules, hidden, in menu order. An Access file is read while the
+// main window shows, with a notice that says so and offers to cancel; the
+// modules wait for it. The modules are made once
 // the main window has painted, one per turn of the event loop, so the main
 // window shows without waiting for them; one asked for before that is made
 // at once, with those before it. The program knows its folder, where the
@@ -32,8 +36,11 @@ public:
     ~Program();
 
     // The database could not be opened: the program ends without showing
-    // any window.
+    // any window, or, when an Access file failed while its notice showed,
+    // the window closes and the event loop ends with 1.
     bool terminationRequested() const { return m_terminationRequested; }
+    // The notice shown while an Access file is read; null otherwise.
+    QProgressDialog *openingNotice() const { return m_openingNotice; }
     const ProgramContext &context() const { return m_context; }
     MainWindow &mainWindow() { return *m_main; }
     // The module's window, made now if it was not yet; null for None.
@@ -48,6 +55,8 @@ private:
     void createModulesUpTo(Module module);
     void createNextModule();
     void openDatabase();
+    void onDatabaseOpened(const QString &problem);
+    void failOpening(const QString &problem);
 
     ProgramContext m_context;
     bool m_terminationRequested = false;
@@ -56,6 +65,8 @@ private:
     std::size_t m_modulesMade = 0;
     Module m_active = Module::None;
     std::unique_ptr<MainWindow> m_main;
+    QPointer<QProgressDialog> m_openingNotice;
+    bool m_painted = false;
     std::unique_ptr<QObject> m_afterFirstPaint;
     std::unique_ptr<DatabaseFileCheck> m_fileCheck;
 };

@@ -23,6 +23,12 @@ struct ProgramContext {
         , quickSearch(QDir(folder).filePath(quick::ClinicTermFileName()))
     {
     }
+    // The builds are told to stop together, then each is waited for.
+    ~ProgramContext()
+    {
+        codeIndex.cancel();
+        quickSearch.cancel();
+    }
     ProgramContext(const ProgramContext &) = delete;
     ProgramContext &operator=(const ProgramContext &) = delete;
 

@@ -1,5 +1,6 @@
 #include "quicksearch/entryterms.h"
 
+#include "core/inputfile.h"
 #include "core/textdecoding.h"
 #include "quicksearch/searchtext.h"
 
@@ -103,6 +104,13 @@ TermFile ReadTermFile(const QString &path, const QString &source,
     if (!input.exists())
         return {};
     const QString name = QFileInfo(path).fileName();
+    // A pipe or a device of that name is never opened: it would hold the
+    // build, and the program's end, for ever.
+    if (const QString problem = icd::InputFileProblem(path); !problem.isEmpty()) {
+        TermFile file;
+        file.problems << QStringLiteral("%1: cannot be read: %2").arg(name, problem);
+        return file;
+    }
     if (!input.open(QIODevice::ReadOnly)) {
         TermFile file;
         file.problems << QStringLiteral("%1: cannot be read: %2").arg(name, input.errorString());

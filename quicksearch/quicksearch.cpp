@@ -15,6 +15,14 @@ namespace quick {
 
 namespace {
 
+// Looks at the flag every few thousand steps of a loop: often enough that a
+// cancelled build ends within milliseconds, seldom enough to cost nothing.
+void stopEvery(const BuildCancelFlag *cancelled, size_t step)
+{
+    if (cancelled && step % 2048 == 0)
+        StopIfCancelled(*cancelled);
+}
+
 enum SideFlag : uint8_t { Right = 1, Left = 2, Both = 4, UnspecifiedSide = 8 };
 
 // Longest query text looked at; anything longer is cut.
@@ -87,7 +95,7 @@ struct QuickSearch::Scored {
     uint32_t term = UINT32_MAX; // the term it was found by
 };
 
-QuickSearch::QuickSearch(const QList<CodeRow> &input, const QList<EntryTerm> &terms)
+QuickSearch::QuickSearch(const QList<CodeRow> &input, const QList<EntryTerm> &terms, const BuildCancelFlag *cancelled)
 {
     QList<qsizetype> order(input.size());
     std::iota(order.begin(), order.end(), 0);
@@ -97,6 +105,7 @@ QuickSearch::QuickSearch(const QList<CodeRow> &input, const QList<EntryTerm> &te
     m_rows.reserve(size_t(input.size()));
     m_wordsByLength.resize(64);
     for (const qsizetype index : order) {
+        stopEvery(cancelled, m_rows.size());
         const CodeRow &source = input[index];
         if (source.code.isEmpty() || source.code.size() > 7
             || (!m_rows.empty() && source.code == rowCode(uint32_t(m_rows.size() - 1))))
@@ -118,11 +127,12 @@ QuickSearch::QuickSearch(const QList<CodeRow> &input, const QList<EntryTerm> &te
     }
     m_entries.reserve(m_rows.size() * 2 + size_t(terms.size()));
     for (uint32_t row = 0; row < m_rows.size(); ++row) {
+        stopEvery(cancelled, row);
         addEntry(FoldText(chineseName(row)));
         addEntry(FoldText(englishName(row)));
     }
-    buildTermRows(terms);
-    buildPostings();
+    buildTermRows(terms, cancelled);
+    buildPostings(cancelled);
 }
 
 std::pair<uint32_t, uint32_t> QuickSearch::rowsStartingWith(const QString &prefix, int most) const
@@ -202,7 +212,7 @@ void QuickSearch::addEntry(const QString &folded)
     m_entries.push_back(entry);
 }
 
-void QuickSearch::buildTermRows(const QList<EntryTerm> &terms)
+void QuickSearch::buildTermRows(const QList<EntryTerm> &terms, const BuildCancelFlag *cancelled)
 {
     // A term of a list that leads to one code leads to that code's family
     // too (its siblings under the same category, or its children); one that
@@ -213,6 +223,7 @@ void QuickSearch::buildTermRows(const QList<EntryTerm> &terms)
     QHash<QString, uint32_t> sourceIndex;
     m_termRowStart.push_back(0);
     for (const EntryTerm &term : terms) {
+        stopEvery(cancelled, m_terms.size());
         const auto [target, end] = rowsStartingWith(term.code, 1);
         if (target == end || rowCode(target) != term.code)
             continue;
@@ -240,7 +251,7 @@ void QuickSearch::buildTermRows(const QList<EntryTerm> &terms)
     }
 }
 
-void QuickSearch::buildPostings()
+void QuickSearch::buildPostings(const BuildCancelFlag *cancelled)
 {
     // Characters and words, each counted once an entry, then laid out.
     m_charSlot.assign(65536, -1);
@@ -249,6 +260,7 @@ void QuickSearch::buildPostings()
     std::vector<uint32_t> wordCount(m_words.size(), 0);
     std::vector<uint32_t> lastWordEntry(m_words.size(), UINT32_MAX);
     for (uint32_t e = 0; e < m_entries.size(); ++e) {
+        stopEvery(cancelled, e);
         const Entry &entry = m_entries[e];
         for (uint32_t i = 0; i < entry.charCount; ++i) {
             const char16_t c = m_chars[entry.firstChar + i];

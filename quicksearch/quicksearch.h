@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/buildcancel.h"
 #include "quicksearch/entryterms.h"
 
 #include <QByteArray>
@@ -47,7 +48,10 @@ struct QuickHit {
 // on any thread.
 class QuickSearch final {
 public:
-    QuickSearch(const QList<CodeRow> &rows, const QList<EntryTerm> &terms);
+    // cancelled, when given, is looked at every few thousand rows: the
+    // making then stops with BuildCancelled.
+    QuickSearch(const QList<CodeRow> &rows, const QList<EntryTerm> &terms,
+                const BuildCancelFlag *cancelled = nullptr);
 
     // The best hits for a query, at most limit of them; none for a query
     // without anything to look for.
@@ -100,8 +104,8 @@ private:
     int wordId(const QByteArray &word, bool add);
     // Adds a word to the words and to the ways of finding it.
     int addWord(const QByteArray &word);
-    void buildPostings();
-    void buildTermRows(const QList<EntryTerm> &terms);
+    void buildPostings(const BuildCancelFlag *cancelled);
+    void buildTermRows(const QList<EntryTerm> &terms, const BuildCancelFlag *cancelled);
     // The sorted rows whose code starts with prefix, at most `most` of them.
     std::pair<uint32_t, uint32_t> rowsStartingWith(const QString &prefix, int most) const;
     QString rowCode(uint32_t row) const;

@@ -51,7 +51,7 @@ public:
     }
 
     template <typename Row>
-    void forEachRow(const char *sql, Row row, const char *parameter = nullptr)
+    void forEachRow(const char *sql, Row row, const char *parameter = nullptr, const BuildCancelFlag *cancelled = nullptr)
     {
         sqlite3_stmt *statement = nullptr;
         if (sqlite3_prepare_v2(m_db, sql, -1, &statement, nullptr) != SQLITE_OK)
@@ -59,8 +59,14 @@ public:
         if (parameter)
             sqlite3_bind_text(statement, 1, parameter, -1, SQLITE_STATIC);
         int result;
-        while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+        size_t rows = 0;
+        while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+            if (cancelled && ++rows % 2048 == 0 && cancelled->load(std::memory_order_relaxed)) {
+                sqlite3_finalize(statement);
+                throw BuildCancelled{};
+            }
             row(statement);
+        }
         sqlite3_finalize(statement);
         if (result != SQLITE_DONE)
             fail();
@@ -120,7 +126,7 @@ std::shared_ptr<const QuickSearch> storedSearch(ReadOnlyDatabase &db)
     }
 }
 
-QuickSearchData readData(ReadOnlyDatabase &db)
+QuickSearchData readData(ReadOnlyDatabase &db, const BuildCancelFlag *cancelled = nullptr)
 {
     QuickSearchData data;
     QList<CodeRow> &rows = data.rows;
@@ -128,22 +134,22 @@ QuickSearchData readData(ReadOnlyDatabase &db)
         const auto *flag = reinterpret_cast<const char *>(sqlite3_column_text(row, 3));
         rows.append({columnText(row, 0).remove(u'.').toUpper(), columnText(row, 1), columnText(row, 2),
                      icd::IsMostSpecificFlag(QUtf8StringView(flag))});
-    });
+    }, nullptr, cancelled);
     QList<EntryTerm> &terms = data.terms;
     if (db.hasTable("TERMS")) {
         db.forEachRow(termRows, [&](sqlite3_stmt *row) {
             terms.append({columnText(row, 0), columnText(row, 1).remove(u'.').toUpper(), columnText(row, 2)});
-        });
+        }, nullptr, cancelled);
     }
     return data;
 }
 
 } // namespace
 
-QuickSearchData ReadQuickSearchData(const QString &address)
+QuickSearchData ReadQuickSearchData(const QString &address, const BuildCancelFlag *cancelled)
 {
     ReadOnlyDatabase db(address);
-    return readData(db);
+    return readData(db, cancelled);
 }
 
 QuickSearchData ReadQuickSearchData(sqlite3 *handle)
@@ -161,7 +167,7 @@ void StoreQuickSearch(sqlite3 *handle)
     icd::WriteStoredIndex(handle, storedName, storedFormat, rowsDigest(db), writer.body());
 }
 
-LoadedQuickSearch LoadQuickSearch(const QString &address, const QString &clinicFile)
+LoadedQuickSearch LoadQuickSearch(const QString &address, const QString &clinicFile, const BuildCancelFlag *cancelled)
 {
     ReadOnlyDatabase db(address);
     const bool hasClinicFile = !clinicFile.isEmpty() && QFile::exists(clinicFile);
@@ -177,7 +183,7 @@ LoadedQuickSearch LoadQuickSearch(const QString &address, const QString &clinicF
             return loaded;
         }
     }
-    auto [rows, terms] = readData(db);
+    auto [rows, terms] = readData(db, cancelled);
     if (hasClinicFile) {
         QSet<QString> codes;
         for (const CodeRow &row : rows)
@@ -187,7 +193,7 @@ LoadedQuickSearch LoadQuickSearch(const QString &address, const QString &clinicF
         terms = clinic.terms + terms;
         loaded.problems = clinic.problems;
     }
-    loaded.search = std::make_shared<const QuickSearch>(rows, terms);
+    loaded.search = std::make_shared<const QuickSearch>(rows, terms, cancelled);
     return loaded;
 }
 

@@ -25,7 +25,7 @@ struct QuickSearchData {
     QList<CodeRow> rows;
     QList<EntryTerm> terms;
 };
-QuickSearchData ReadQuickSearchData(const QString &address);
+QuickSearchData ReadQuickSearchData(const QString &address, const BuildCancelFlag *cancelled = nullptr);
 QuickSearchData ReadQuickSearchData(sqlite3 *db);
 
 // Makes the quick search from the rows and terms of the database and
@@ -40,6 +40,9 @@ void StoreQuickSearch(sqlite3 *db);
 // clinicFile, when there is one. A search the data tool stored for these
 // very rows and terms is taken as it is, unless the clinic's file adds
 // terms. Throws icd::Error when the database cannot be read.
-LoadedQuickSearch LoadQuickSearch(const QString &address, const QString &clinicFile);
+// cancelled, when given, stops the reading and the making early (see
+// QuickSearch).
+LoadedQuickSearch LoadQuickSearch(const QString &address, const QString &clinicFile,
+                                  const BuildCancelFlag *cancelled = nullptr);
 
 } // namespace quick

@@ -2,14 +2,20 @@
 
 #include "quicksearch/quicksearchload.h"
 
+#include "core/fileidentity.h"
+
 #include <QDebug>
 
 QuickSearchService::QuickSearchService(const QString &clinicFile, QObject *parent)
     : QObject(parent)
     , m_builds(
           this,
-          [clinicFile](const QString &address, const BuildCancelFlag &) {
-              const quick::LoadedQuickSearch loaded = quick::LoadQuickSearch(address, clinicFile);
+          [clinicFile](const QString &address, const BuildCancelFlag &cancelled) {
+              // Read from the file the program opened, not another that
+              // took its name since: checked before and after.
+              icd::CheckAddressedFile(address);
+              const quick::LoadedQuickSearch loaded = quick::LoadQuickSearch(address, clinicFile, &cancelled);
+              icd::CheckAddressedFile(address);
               for (const QString &problem : loaded.problems)
                   qWarning().noquote() << problem;
               return loaded.search;

@@ -12,8 +12,7 @@
 // and rebuilt when another database opens. The clinic's term file is read
 // with it; lines it cannot use are named once, on the warning channel.
 // Used on the GUI thread; whoever owns it destroys it before the application
-// object, and its destructor waits for the worker (a build has no point at
-// which to stop early, and lasts well under a second).
+// object, and its destructor cancels a build and waits for the worker.
 class QuickSearchService final : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +28,9 @@ public:
     // none is under way). Throws icd::Error when the build failed; the
     // failure goes to this one caller and the next call builds again.
     std::shared_ptr<const quick::QuickSearch> search(const QString &address, quint64 generation);
+
+    // Asks a build under way to stop, without waiting for it.
+    void cancel() { m_builds.cancel(); }
 
 signals:
     // The build for the generation is over: search() answers at once.

@@ -5,6 +5,7 @@
 
 #include "gui/artwork.h"
 #include "gui/imagebutton.h"
+#include "gui/textlimit.h"
 #include "gui/titles.h"
 #include "gui/windowstyle.h"
 #include "core/big5text.h"
@@ -86,7 +87,7 @@ AssessmentWindow::AssessmentWindow(const QString &bankPath, const MessageSink &m
         m_answerLabels[i] = newLabel(m_answerRows[i], L::AnswerLabel);
     }
 
-    m_reportText = new QPlainTextEdit(m_questionPanel);
+    m_reportText = new LimitedTextBox(m_questionPanel);
     m_reportText->setGeometry(L::Report);
     m_reportText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setNavyFont(m_reportText, ReportPoints);

@@ -2,10 +2,12 @@
 
 #include "core/error.h"
 #include "core/big5text.h"
+#include "core/inputfile.h"
 #include "core/textdecoding.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -66,6 +68,10 @@ QuestionBank::QuestionBank(QString path)
 
 void QuestionBank::LoadQuestionBank()
 {
+    // A pipe or a device of that name is named for what it is, never opened
+    // (a pipe would wait for ever).
+    if (const QFileInfo info(m_path); info.exists() && !info.isDir())
+        icd::CheckInputFile(m_path);
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
         icd::RaiseError(QStringLiteral("Cannot open file %1").arg(QDir::toNativeSeparators(m_path)));

@@ -32,6 +32,9 @@ public:
     // and the next call builds again.
     std::shared_ptr<const CodeIndex> index(const QString &address, quint64 generation);
 
+    // Asks a build under way to stop, without waiting for it.
+    void cancel() { m_builds.cancel(); }
+
 signals:
     // The build for the generation is over: index() answers at once.
     void finished(quint64 generation);

@@ -22,7 +22,6 @@
 #include <QShortcut>
 #include <QTableView>
 
-#include <limits>
 
 namespace L = SearchWindowLayout;
 
@@ -40,7 +39,6 @@ QuickSearchLine::QuickSearchLine(SearchWindow &window, QuickSearchService &servi
     window.setFixedSize(L::QuickClientSize);
     QFrame *panel = NewRaisedPanel(&window, L::QuickPanel);
     m_field = NewField(panel, L::QuickField);
-    m_field->setMaxLength(std::numeric_limits<int>::max());
     m_field->setPlaceholderText(QStringLiteral("快速搜尋：代碼、中英文、俗名、縮寫、錯字… (Ctrl+F)"));
     // Reached by a click or Ctrl+F: the criteria keep their Tab order.
     m_field->setFocusPolicy(Qt::ClickFocus);

@@ -29,18 +29,16 @@
 #include <QRadioButton>
 #include <QTableView>
 
-#include <limits>
 
 namespace L = SearchWindowLayout;
 
 namespace {
 
-// A criterion field: any length of text, typed with the phonetic input
-// method.
+// A criterion field, typed with the phonetic input method, as long as any
+// field may be (TextFieldLimit).
 QLineEdit *field(QWidget *parent, const QRect &geometry)
 {
     QLineEdit *edit = NewField(parent, geometry);
-    edit->setMaxLength(std::numeric_limits<int>::max());
     AskForPhoneticInput(edit);
     return edit;
 }

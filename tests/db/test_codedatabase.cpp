@@ -1,4 +1,9 @@
+#include "core/error.h"
 #include "db/codedatabase.h"
+#include "db/databasefilecheck.h"
+#include "db/readerconnection.h"
+#include "quicksearch/quicksearchservice.h"
+#include "search/codeindexservice.h"
 #include "tests/support/testsupport.h"
 
 #include <QCryptographicHash>
@@ -8,6 +13,8 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -41,6 +48,8 @@ private slots:
     void rejectsWhatIsNoCodeDatabase_data();
     void rejectsWhatIsNoCodeDatabase();
     void opensInAFolderWithChineseAndSpaces();
+    void everyReaderReadsTheFileThatWasOpened_data();
+    void everyReaderReadsTheFileThatWasOpened();
 };
 
 void TestCodeDatabase::opensAUsableDatabaseReadOnly()
@@ -126,6 +135,66 @@ void TestCodeDatabase::opensInAFolderWithChineseAndSpaces()
     const QString path = folder + "/icd9.mdb";
     QVERIFY(QFile::copy(FixtureDatabase(sampleRows), path));
     QCOMPARE(DatabaseOpenError(path), QString());
+    TestDatabase().close();
+}
+
+void TestCodeDatabase::everyReaderReadsTheFileThatWasOpened_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("left alone") << "none";
+    QTest::newRow("replaced by another file") << "replace";
+    QTest::newRow("rewritten in place") << "rewrite";
+}
+
+void TestCodeDatabase::everyReaderReadsTheFileThatWasOpened()
+{
+    QFETCH(QString, change);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("icd9.mdb");
+    QVERIFY(QFile::copy(FixtureDatabase(sampleRows), path));
+    QCOMPARE(DatabaseOpenError(path), QString());
+    // Right after the program opened it, before any reader of its own did.
+    if (change == "replace") {
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps an open file from being replaced");
+#endif
+        const QString other = dir.filePath("other.mdb");
+        QVERIFY(QFile::copy(FixtureDatabase("INSERT INTO ICD10 VALUES ('B000', '別的', 'Other', 'Y');"), other));
+        QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+    } else if (change == "rewrite") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write(QByteArray(4096, '\0'));
+    }
+    const QString replaced = QStringLiteral("已被更換或修改");
+    const auto said = [&](const std::function<void()> &read) {
+        try {
+            read();
+        } catch (const icd::Error &error) {
+            return error.message();
+        }
+        return QString();
+    };
+    const QString address = TestDatabase().address();
+    const quint64 generation = TestDatabase().generation();
+    QStringList messages;
+    messages << said([&] { ReaderConnection connection(address); });
+    messages << said([&] { CodeIndexService().index(address, generation); });
+    messages << said([&] { QuickSearchService().search(address, generation); });
+    QObject context;
+    QStringList checked;
+    const std::unique_ptr<DatabaseFileCheck> check
+        = StartCodeDatabaseCheck(TestDatabase(), &context, [&](const QString &problem) { checked << problem; });
+    if (change == "none") {
+        QCOMPARE(messages, QStringList(3, QString()));
+        QTest::qWait(100);
+        QCOMPARE(checked, QStringList());
+    } else {
+        for (const QString &message : messages)
+            QVERIFY2(message.contains(replaced), qPrintable(message));
+        QTRY_COMPARE(checked.size(), 1);
+        QVERIFY2(checked.first().contains(replaced), qPrintable(checked.first()));
+    }
     TestDatabase().close();
 }
 

@@ -9,6 +9,7 @@
 #include "db/databasefilecheck.h"
 #include "db/enginefailure.h"
 #include "db/rowreader.h"
+#include "search/codeindexservice.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/windowtestsupport.h"
 #include "tree/treebrowserwindow.h"
@@ -109,6 +110,7 @@ void TestDamagedDatabase::everyReaderTellsAFailedReadFromTheEnd_data()
     QTest::newRow("query rows") << 1;
     QTest::newRow("chapter listing") << 2;
     QTest::newRow("code tree") << 3;
+    QTest::newRow("code index") << 4;
 }
 
 void TestDamagedDatabase::everyReaderTellsAFailedReadFromTheEnd()
@@ -151,6 +153,11 @@ void TestDamagedDatabase::everyReaderTellsAFailedReadFromTheEnd()
             window.codeField()->setText(QStringLiteral("T36"));
             window.buildCodeTree();
         });
+        break;
+    case 4:
+        message = errorOf([&] { CodeIndexService().index(TestDatabase().address(), TestDatabase().generation()); });
+        // Every search needs the index: the message says what still works.
+        QVERIFY2(message.contains(QStringLiteral("章節瀏覽與樹狀瀏覽仍可")), qPrintable(message));
         break;
     }
     QVERIFY2(message.startsWith(damagedSentence), qPrintable(message));

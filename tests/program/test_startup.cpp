@@ -7,8 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -32,6 +37,7 @@ private slots:
     void opensTheMainWindowOnAUsableDatabase();
     void modulesAreMadeInOrderOnceTheMainWindowHasPainted();
     void aModuleAskedForEarlyIsMadeAtOnce();
+    void anAccessFileIsReadWhileTheWindowShows();
 };
 
 void TestStartup::failureEndsTheProgram_data()
@@ -45,6 +51,10 @@ void TestStartup::failureEndsTheProgram_data()
     QTest::newRow("text file") << "text" << "無法開啟資料庫:" << "不是 SQLite 或 Access";
     QTest::newRow("table missing") << "noicd10" << "無法開啟資料庫:" << "ICD10";
     QTest::newRow("access file without the tables") << "access" << "無法開啟資料庫:" << "";
+#ifndef Q_OS_WIN
+    QTest::newRow("named pipe") << "fifo" << "無法開啟資料庫:" << "具名管道";
+    QTest::newRow("link to itself") << "loop" << "無法開啟資料庫:" << "循環的符號連結";
+#endif
 }
 
 void TestStartup::failureEndsTheProgram()
@@ -64,6 +74,12 @@ void TestStartup::failureEndsTheProgram()
         writeFile(path, "not a database\n");
     else if (kind == "noicd10")
         QVERIFY(QFile::copy(FixtureDatabase("DROP TABLE ICD10;"), path));
+#ifndef Q_OS_WIN
+    else if (kind == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == "loop")
+        QVERIFY(QFile::link(path, path));
+#endif
     else if (kind == "access")
         QVERIFY(QFile::copy(QStringLiteral(ICD_SHARED_DATA "/mdb/DateTestDatabase.mdb"), path) || !QFile::exists(QStringLiteral(ICD_SHARED_DATA)));
     if (kind == "access" && !QFile::exists(path))
@@ -72,6 +88,12 @@ void TestStartup::failureEndsTheProgram()
     CapturedMessages boxes;
     std::vector<int> made;
     Program program(programDir, RecordedModules(made), boxes.receiver(), BuiltProgramPath());
+    // An Access file is read while the window shows; its failure ends the
+    // program as any other does.
+    if (kind == "access") {
+        program.start();
+        QTRY_VERIFY(program.terminationRequested());
+    }
     QVERIFY(program.terminationRequested());
     QCOMPARE(boxes.messages.size(), 1);
     const QString message = boxes.messages.first();
@@ -141,6 +163,69 @@ void TestStartup::aModuleAskedForEarlyIsMadeAtOnce()
     QVERIFY(!program.moduleWindow(ModuleNumbered(6)));
     program.start();
     QTRY_COMPARE(made, (std::vector<int>{2, 3, 4, 5}));
+}
+
+void TestStartup::anAccessFileIsReadWhileTheWindowShows()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows has no Access reader: Access files are refused");
+#endif
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(QStringLiteral(ICD_SHARED_DATA "/mdb/DateTestDatabase.mdb"), dir.filePath("icd9.mdb"))
+            || !QFile::exists(QStringLiteral(ICD_SHARED_DATA)));
+    if (!QFile::exists(dir.filePath("icd9.mdb")))
+        QSKIP("the reference Access files are not here");
+    // A reader that never ends, as libmdb on a damaged file may not; its
+    // folder goes where the test sees it.
+    const QString reader = dir.filePath("reader.sh");
+    writeFile(reader, "#!/bin/sh\nexec sleep 60\n");
+    QFile::setPermissions(reader, QFile::ReadOwner | QFile::ExeOwner);
+    QTemporaryDir temporary;
+    const QByteArray previousTemporary = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const auto readerFolders = [&] {
+        return QDir(temporary.path()).entryList({QStringLiteral("icd-access-*")}, QDir::Dirs).size();
+    };
+
+    CapturedMessages boxes;
+    std::vector<int> made;
+    {
+        Program program(dir.path(), RecordedModules(made), boxes.receiver(), reader);
+        QVERIFY(!program.terminationRequested());
+        program.start();
+        // The window is up, the event loop runs, the notice offers to cancel
+        // and the modules wait for the database.
+        QVERIFY(program.mainWindow().isVisible());
+        QVERIFY(program.openingNotice() && program.openingNotice()->isVisible());
+        QTest::qWait(200);
+        QVERIFY(made.empty());
+        QVERIFY(!program.moduleWindow(ModuleNumbered(5)));
+        QCOMPARE(readerFolders(), 1);
+
+        auto *cancel = program.openingNotice()->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+        QCOMPARE(boxes.messages.size(), 1);
+        QVERIFY2(boxes.messages.first().startsWith(QStringLiteral("無法開啟資料庫:已取消")), qPrintable(boxes.messages.first()));
+        QVERIFY(program.terminationRequested());
+        QVERIFY(!program.mainWindow().isVisible());
+        QVERIFY(!program.context().database.isOpen());
+        // The reader is gone, with its folder.
+        QCOMPARE(readerFolders(), 0);
+        QTest::qWait(100);
+        QVERIFY(made.empty());
+
+        // Ending the program while a reader works ends it too.
+        Program again(dir.path(), RecordedModules(made), boxes.receiver(), reader);
+        again.start();
+        QCOMPARE(readerFolders(), 1);
+    }
+    QCOMPARE(readerFolders(), 0);
+    QCOMPARE(boxes.messages.size(), 1);
+    if (previousTemporary.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previousTemporary);
 }
 
 QTEST_MAIN(TestStartup)

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <sqlite3.h>
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 using namespace quick;
 
@@ -51,6 +54,7 @@ private slots:
     void manyBadLinesAreNamedOnce();
     void missingEmptyOrHugeFileStillStarts();
     void clinicTermsAreSearched();
+    void aCancelledBuildStops();
 };
 
 void TestClinicTerms::badLinesAreNamedAndSkipped_data()
@@ -115,6 +119,16 @@ void TestClinicTerms::missingEmptyOrHugeFileStillStarts()
     TermFile cut = ReadTermFile(path, ClinicSource, known);
     QCOMPARE(cut.problems, QStringList{QStringLiteral("clinic-terms.tsv: larger than 4 MB; only its first 4 MB were read")});
     QCOMPARE(cut.terms.first().term, QStringLiteral("五十肩"));
+
+#ifndef Q_OS_WIN
+    // A pipe of that name is named, never opened: it would hold the build.
+    QFile::remove(path);
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    TermFile pipe = ReadTermFile(path, ClinicSource, known);
+    QVERIFY(pipe.terms.isEmpty());
+    QCOMPARE(pipe.problems.size(), 1);
+    QVERIFY2(pipe.problems.first().contains(QStringLiteral("具名管道")), qPrintable(pipe.problems.first()));
+#endif
 }
 
 void TestClinicTerms::clinicTermsAreSearched()
@@ -130,6 +144,20 @@ void TestClinicTerms::clinicTermsAreSearched()
     QCOMPARE(clinicHit.first().how, QStringLiteral("診所詞彙：冰凍肩"));
     // The database's own terms are there too.
     QCOMPARE(loaded.search->find(QStringLiteral("copd")).first().code, QStringLiteral("J449"));
+}
+
+void TestClinicTerms::aCancelledBuildStops()
+{
+    // The flag is looked at from the first rows on: a build asked to stop
+    // gives up instead of running to its end (the program's exit waits
+    // for it).
+    QTemporaryDir dir;
+    const QString database = writeDatabase(dir.path());
+    const BuildCancelFlag cancelled{true};
+    QVERIFY_THROWS_EXCEPTION(BuildCancelled, LoadQuickSearch(database, {}, &cancelled));
+    QVERIFY_THROWS_EXCEPTION(BuildCancelled, QuickSearch({{"L400", "尋常性乾癬", "Psoriasis vulgaris", true}}, {}, &cancelled));
+    const BuildCancelFlag going{false};
+    QCOMPARE(LoadQuickSearch(database, {}, &going).search->rowCount(), LoadQuickSearch(database, {}).search->rowCount());
 }
 
 QTEST_GUILESS_MAIN(TestClinicTerms)

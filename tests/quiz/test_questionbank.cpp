@@ -10,6 +10,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -176,6 +179,14 @@ void TestQuestionBank::missingFileKeepsTheBank()
 
     QuestionBank folder(m_dir.path());
     QCOMPARE(raisedMessage([&] { folder.LoadQuestionBank(); }), "Cannot open file " + QDir::toNativeSeparators(m_dir.path()));
+
+#ifndef Q_OS_WIN
+    // A pipe is named, never opened: opening it would wait for ever.
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QVERIFY(raisedMessage([&] { bank.LoadQuestionBank(); }).contains(QStringLiteral("具名管道")));
+    QCOMPARE(bank.BankLines, lines);
+    QFile::remove(path);
+#endif
 }
 
 void TestQuestionBank::reloadTakesEdits()

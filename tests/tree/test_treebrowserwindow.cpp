@@ -395,8 +395,9 @@ void TestTreeBrowserWindow::takesAnyTypedText_data()
     QTest::newRow("percent") << "%%" << 1;
     QTest::newRow("underscore") << "A_" << 1;
     QTest::newRow("two hyphens") << "--" << 0;
-    QTest::newRow("10,000 characters") << QString(10000, u'A') << 1;
-    QTest::newRow("10,000 characters, range") << QString(9998, u'A') + "-A" << 0;
+    // As long as a field takes (TextFieldLimit).
+    QTest::newRow("1,000 characters") << QString(1000, u'A') << 1;
+    QTest::newRow("1,000 characters, range") << QString(998, u'A') + "-A" << 0;
     QTest::newRow("Chinese") << "霍亂" << 1;
     QTest::newRow("Chinese range") << "霍-亂" << 0;
 }

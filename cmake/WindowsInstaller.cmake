@@ -53,7 +53,7 @@ find_program(MAGICK_CONVERT convert REQUIRED)
 add_custom_command(
   OUTPUT ${icon_folder}/icd10tw.ico
   COMMAND ${CMAKE_COMMAND} -E make_directory ${icon_folder}
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=${ICD_PAINT_PLATFORM}
           ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:bake_icons> ${icon_folder} ${icon_sizes}
   COMMAND ${MAGICK_CONVERT} ${icons} ${icon_folder}/icd10tw.ico
   DEPENDS bake_icons

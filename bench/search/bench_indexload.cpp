@@ -15,6 +15,8 @@
 #include "search/codeindex.h"
 #include "search/codeindexservice.h"
 
+#include "bench/support/machinestatus.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -39,25 +41,6 @@ double processCpuMs()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
-
-// A field of /proc/self/status in MB (VmHWM: the peak resident memory).
-double statusMb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-QByteArray machineLoad()
-{
-    QFile load(QStringLiteral("/proc/loadavg"));
-    return load.open(QIODevice::ReadOnly) ? load.readAll().trimmed() : QByteArray("?");
 }
 
 double median(std::vector<double> values)
@@ -170,16 +153,16 @@ int main(int argc, char **argv)
     const QString storedAddress = icd::ImmutableFileAddress(database);
     const QString plainAddress = icd::ImmutableFileAddress(plain);
 
-    std::printf("Machine load (1, 5, 15 min): %s\n", machineLoad().constData());
+    std::printf("Machine load (1, 5, 15 min): %s\n", MachineLoad().constData());
     std::printf("Both indexes from the start of their builds to usable, median of %d (processor, wall clock):\n", rounds);
-    const double baseline = statusMb("VmRSS:");
+    const double baseline = ProcessStatusMb("VmRSS:");
     Times stored, plainTimes, engine;
     Loaded kept;
     for (int round = 0; round < rounds; ++round) {
         kept = {};
         kept = loadBoth(storedAddress, stored);
     }
-    const double storedPeak = statusMb("VmHWM:");
+    const double storedPeak = ProcessStatusMb("VmHWM:");
     const bool codeStored = kept.index->wasStored();
     const std::size_t codeBytes = kept.index->memoryUse();
     const qsizetype quickBytes = kept.search->memoryUse();
@@ -188,7 +171,7 @@ int main(int argc, char **argv)
         kept = {};
         kept = loadBoth(plainAddress, plainTimes);
     }
-    const double plainPeak = statusMb("VmHWM:");
+    const double plainPeak = ProcessStatusMb("VmHWM:");
     kept = {};
     for (int round = 0; round < rounds; ++round)
         engineReads(storedAddress, engine);
@@ -204,6 +187,6 @@ int main(int argc, char **argv)
                 "%.1f MB after the built ones (the program's own peak is measured with every window open, "
                 "target %.0f MB)\n",
                 baseline, storedPeak, plainPeak, memoryTargetMb);
-    std::printf("Machine load (1, 5, 15 min): %s\n", machineLoad().constData());
+    std::printf("Machine load (1, 5, 15 min): %s\n", MachineLoad().constData());
     return 0;
 }

@@ -12,6 +12,8 @@
 #include "search/searchresultmodel.h"
 #include "search/searchwindow.h"
 
+#include "bench/support/machinestatus.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -26,25 +28,6 @@ namespace {
 
 constexpr double targetMb = 100;
 
-// A field of /proc/self/status in MB.
-double statusMb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0;
-}
-
-QByteArray machineLoad()
-{
-    QFile load(QStringLiteral("/proc/loadavg"));
-    return load.open(QIODevice::ReadOnly) ? load.readAll().trimmed() : QByteArray("?");
-}
-
 int bareWindow(int argc, char **argv)
 {
     QApplication application(argc, argv);
@@ -54,7 +37,7 @@ int bareWindow(int argc, char **argv)
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     QTest::qWait(500);
-    std::printf("%.1f\n", statusMb("VmHWM:"));
+    std::printf("%.1f\n", ProcessStatusMb("VmHWM:"));
     return 0;
 }
 
@@ -72,7 +55,7 @@ int main(int argc, char **argv)
         std::printf("No full database at %s: nothing measured.\n", qPrintable(database));
         return 0;
     }
-    std::printf("Machine load (1, 5, 15 min): %s\n", machineLoad().constData());
+    std::printf("Machine load (1, 5, 15 min): %s\n", MachineLoad().constData());
     QTemporaryDir folder;
     QFile::link(database, folder.filePath(QStringLiteral("icd9.mdb")));
     QFile::copy(QStringLiteral(ICD_BIN_DIR "/qa.txt"), folder.filePath(QStringLiteral("qa.txt")));
@@ -86,7 +69,7 @@ int main(int argc, char **argv)
         }
         program.start();
         QTest::qWait(200);
-        std::printf("  resident after the main window: %.1f MB\n", statusMb("VmRSS:"));
+        std::printf("  resident after the main window: %.1f MB\n", ProcessStatusMb("VmRSS:"));
         for (const Module module : AllModules) {
             QWidget *window = program.moduleWindow(module);
             window->show();
@@ -95,7 +78,7 @@ int main(int argc, char **argv)
                 return 0;
             }
             QTest::qWait(200);
-            std::printf("  resident after %s: %.1f MB\n", window->metaObject()->className(), statusMb("VmRSS:"));
+            std::printf("  resident after %s: %.1f MB\n", window->metaObject()->className(), ProcessStatusMb("VmRSS:"));
         }
         auto *search = qobject_cast<SearchWindow *>(program.moduleWindow(Module::CodeSearch));
         search->activateWindow();
@@ -105,8 +88,8 @@ int main(int argc, char **argv)
             std::printf("The search of every code did not finish in 20 s.\n");
         QTest::qWait(1000);
         rows = search->resultModel()->rowCount();
-        peak = statusMb("VmHWM:");
-        resident = statusMb("VmRSS:");
+        peak = ProcessStatusMb("VmHWM:");
+        resident = ProcessStatusMb("VmRSS:");
     }
     QProcess bare;
     bare.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--bare")});
@@ -116,6 +99,6 @@ int main(int argc, char **argv)
                 "  peak resident memory %6.1f MB (now %.1f MB)   target %.0f MB: %s\n"
                 "  reference: a bare Qt window's peak %6.1f MB\n",
                 rows, peak, resident, targetMb, peak <= targetMb ? "met" : "NOT met", barePeak);
-    std::printf("Machine load (1, 5, 15 min): %s\n", machineLoad().constData());
+    std::printf("Machine load (1, 5, 15 min): %s\n", MachineLoad().constData());
     return 0;
 }

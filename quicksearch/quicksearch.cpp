@@ -126,7 +126,7 @@ QuickSearch::QuickSearch(const QList<CodeRow> &input, const QList<EntryTerm> &te
         row.side = sideOf(source.chineseName);
         m_rows.push_back(row);
     }
-    m_entries.reserve(m_rows.size() * 2 + size_t(terms.size()));
+    m_entries.reserve(m_rows.size() * 2 + size_t(terms.size()) + 1);
     for (uint32_t row = 0; row < m_rows.size(); ++row) {
         stopEvery(cancelled, row);
         addEntry(FoldText(chineseName(row)));
@@ -137,6 +137,10 @@ QuickSearch::QuickSearch(const QList<CodeRow> &input, const QList<EntryTerm> &te
     buildPostings(cancelled);
     narrowWordSequence();
     indexWords();
+    // What grew while building is held for as long as the program runs.
+    m_chars.shrink_to_fit();
+    m_termRowStart.shrink_to_fit();
+    m_termRows.shrink_to_fit();
 }
 
 std::pair<uint32_t, uint32_t> QuickSearch::rowsStartingWith(const QString &prefix, int most) const
@@ -188,8 +192,10 @@ std::pair<const uint32_t *, const uint32_t *> QuickSearch::wordsOfLength(size_t 
 
 void QuickSearch::narrowWordSequence()
 {
-    if (m_words.size() > 65536)
+    if (m_words.size() > 65536) {
+        m_wideWordSequence.shrink_to_fit();
         return;
+    }
     m_wordSequence.assign(m_wideWordSequence.begin(), m_wideWordSequence.end());
     m_wideWordSequence = {};
 }

@@ -99,7 +99,7 @@ private:
     QuickSearch() = default;
     void addEntry(const QString &folded);
     void buildPostings(const BuildCancelFlag *cancelled);
-    // Ids of word ids in two bytes where every id fits.
+    // Keeps the word sequence in two bytes an id when every id fits.
     void narrowWordSequence();
     // The ways of finding words other than by their text: by stem, by length.
     void indexWords();

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,11 +64,13 @@ public:
     QList<QuickHit> find(const QString &query, int limit = 20) const;
 
     // The search as the constructor made it, written to and read back from
-    // a stored index made from the same ICD10 texts; load throws
-    // icd::StoredIndexUnusable on a body of the wrong shape.
+    // a stored index. codes gives, once the body is read, the ICD10 texts
+    // it was made from, or nullptr when the texts now read are not those;
+    // load throws icd::StoredIndexUnusable then and on a body of the wrong
+    // shape.
     void store(icd::StoredIndexWriter &writer) const;
     static std::shared_ptr<const QuickSearch> load(icd::StoredIndexReader &reader,
-                                                   std::shared_ptr<const CodeTexts> codes);
+                                                   const std::function<std::shared_ptr<const CodeTexts>()> &codes);
 
     // Whether a row has this code (upper case, without the dot).
     bool hasCode(const QString &code) const;

@@ -172,16 +172,23 @@ LoadedQuickSearch LoadQuickSearch(const QString &address, const QString &clinicF
     const BuildCancelFlag &stop = cancelled ? *cancelled : never;
     const bool hasClinicFile = !clinicFile.isEmpty() && QFile::exists(clinicFile);
     LoadedQuickSearch loaded;
-    // The terms are digested while the code index may still be reading
-    // the ICD10 texts this search shares.
-    const bool mayBeStored = db.hasTable("STORED_INDEXES");
-    const icd::ContentDigest digested = mayBeStored ? termsDigest(db) : icd::ContentDigest();
-    const std::shared_ptr<const CodeTexts> codes = SharedCodeTexts(address, db.handle(), stop);
-    if (mayBeStored) {
+    // The terms are digested and the stored body read while the code index
+    // may still be reading the ICD10 texts this search shares; the texts'
+    // digest is compared once they are there.
+    std::shared_ptr<const CodeTexts> codes;
+    auto takeCodes = [&] {
+        if (!codes)
+            codes = SharedCodeTexts(address, db.handle(), stop);
+        return codes;
+    };
+    if (db.hasTable("STORED_INDEXES")) {
         std::shared_ptr<const QuickSearch> stored;
         try {
-            icd::StoredIndexReader reader(db.handle(), storedName, storedFormat, rowsDigest(digested, *codes));
-            stored = QuickSearch::load(reader, codes);
+            const icd::ContentDigest digested = termsDigest(db);
+            icd::StoredIndexReader reader(db.handle(), storedName, storedFormat);
+            stored = QuickSearch::load(reader, [&]() -> std::shared_ptr<const CodeTexts> {
+                return reader.rowsDigest() == rowsDigest(digested, *takeCodes()) ? codes : nullptr;
+            });
         } catch (const icd::StoredIndexUnusable &) {
         }
         const TermFile clinicTerms =
@@ -195,6 +202,7 @@ LoadedQuickSearch LoadQuickSearch(const QString &address, const QString &clinicF
             return loaded;
         }
     }
+    takeCodes();
     QList<EntryTerm> terms = readTerms(db, cancelled);
     if (hasClinicFile) {
         QSet<QString> codeSet;

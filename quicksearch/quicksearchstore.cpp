@@ -62,9 +62,10 @@ void QuickSearch::store(icd::StoredIndexWriter &writer) const
     writer.add(m_termRows);
 }
 
-std::shared_ptr<const QuickSearch> QuickSearch::load(icd::StoredIndexReader &reader, std::shared_ptr<const CodeTexts> codes)
+std::shared_ptr<const QuickSearch> QuickSearch::load(icd::StoredIndexReader &reader,
+                                                     const std::function<std::shared_ptr<const CodeTexts>()> &codes)
 {
-    std::shared_ptr<QuickSearch> search(new QuickSearch(std::move(codes)));
+    std::shared_ptr<QuickSearch> search(new QuickSearch(nullptr));
     QuickSearch &s = *search;
     reader.read(s.m_rows);
     reader.read(s.m_terms);
@@ -90,7 +91,8 @@ std::shared_ptr<const QuickSearch> QuickSearch::load(icd::StoredIndexReader &rea
     reader.read(s.m_termRowStart);
     reader.read(s.m_termRows);
     reader.finish();
-    if (s.m_entries.size() != s.m_rows.size() * 2 + s.m_terms.size() || !endsFit(sourceEnds, sources.size())
+    s.m_codes = codes();
+    if (!s.m_codes || s.m_entries.size() != s.m_rows.size() * 2 + s.m_terms.size() || !endsFit(sourceEnds, sources.size())
         || !endsFit(wordEnds, words.size()) || s.m_charSlot.size() != 65536
         || !startsFit(s.m_charStart, s.m_charStart.size() - 1, s.m_charPostings.size())
         || !startsFit(s.m_wordStart, wordEnds.size(), s.m_wordPostings.size())

@@ -13,6 +13,10 @@
 #include <system_error>
 #include <thread>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace icd {
 
 // Something made from the open database on a worker thread of its own (the
@@ -120,6 +124,12 @@ private:
         QMetaObject::invokeMethod(
             m_owner, [finished = m_finished, generation = build.generation] { finished(generation); },
             Qt::QueuedConnection);
+#if defined(__GLIBC__)
+        // What the build read and sorted in passing was freed into this
+        // thread's own heap, where the windows never allocate: handed back
+        // to the system, it no longer counts against the program's memory.
+        malloc_trim(0);
+#endif
     }
 
     QObject *m_owner;

@@ -7,8 +7,8 @@
 #include <QString>
 #include <QStringView>
 
-// The legacy encodings, through whatever the platform has: Qt's
-// compatibility codecs, or Windows' own code pages 950 and 1252.
+// The legacy encodings, code pages 950 and 1252, through whatever the
+// platform has: the C library's converters, or Windows' own code pages.
 
 namespace icd {
 

@@ -13,8 +13,8 @@ build_set=(
   # the Debian package: CPack reads the binaries' dependencies with file and
   # dpkg-shlibdeps (dpkg-dev, from build-essential)
   file
-  # Qt 6: widgets, SQL, D-Bus and tests (base), the Big5 codec (5compat)
-  qt6-base-dev qt6-base-dev-tools qt6-5compat-dev
+  # Qt 6: widgets, SQL, D-Bus and tests (base)
+  qt6-base-dev qt6-base-dev-tools
   # the SQLite C API, Access files, xlsx and csv files, the X11 hand-off
   libsqlite3-dev mdbtools-dev libzip-dev libcsv-dev libx11-dev
   # simplified to traditional characters for the quick search (its data

@@ -1,8 +1,8 @@
+#include "core/legacycodec.h"
 #include "quiz/assessment.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTextCodec>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -18,7 +18,7 @@ QString writeBank(const QTemporaryDir &folder, int count)
     const QString path = folder.filePath(QStringLiteral("qa%1.txt").arg(count));
     QFile file(path);
     if (file.open(QIODevice::WriteOnly))
-        file.write(QTextCodec::codecForName("Big5")->fromUnicode(text));
+        file.write(icd::EncodeLegacy(text, icd::LegacyEncoding::Big5));
     return path;
 }
 

@@ -17,6 +17,7 @@
 #include "search/codeindexservice.h"
 
 #include "bench/support/machinestatus.h"
+#include "bench/support/targetline.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -184,6 +185,12 @@ int main(int argc, char **argv)
     stored.print(codeStored ? "stored indexes (the data tool's database)" : "stored indexes NOT TAKEN", true);
     plainTimes.print("built from the rows (a database made elsewhere)", true);
     engine.print("reference: the engine reading those rows", false);
+    const QByteArray engineCpu = QByteArray::number(median(engine.cpu), 'f', 0);
+    const QByteArray engineWall = QByteArray::number(median(engine.wall), 'f', 0);
+    PrintTargetLine("index ready, processor", QByteArray::number(median(stored.cpu), 'f', 0) + " ms", "200 ms",
+                    "engine reading the rows " + engineCpu + " ms", codeStored && median(stored.cpu) <= targetMs);
+    PrintTargetLine("index ready, wall clock", QByteArray::number(median(stored.wall), 'f', 0) + " ms", "200 ms",
+                    "engine reading the rows " + engineWall + " ms", codeStored && median(stored.wall) <= targetMs);
     std::printf("  one start-up load in ms for either (the first round): stored %.0f / %.0f, built %.0f / %.0f\n",
                 stored.cpu.front(), stored.wall.front(), plainTimes.cpu.front(), plainTimes.wall.front());
     const double megabyte = 1024.0 * 1024.0;

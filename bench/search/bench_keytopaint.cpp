@@ -1,14 +1,23 @@
 // A key to painted results in the search window on the full database: from
 // a key (or a committed input-method text, or a radio click) reaching the
 // window until the result grid has finished painting the new results, for
-// each kind of search, beside the 50 ms target. Run under an X server
-// (xvfb-run).
+// each kind of search (the criteria and the quick-search line), beside the
+// 50 ms target, with the search alone as the reference. Run under an X
+// server (xvfb-run).
 
 #include "bench/support/benchdatabase.h"
+#include "bench/support/targetline.h"
 #include "tests/support/windowtestsupport.h"
 #include "db/codedatabase.h"
 #include "gui/radiogroup.h"
+#include "quicksearch/quicksearch.h"
+#include "quicksearch/quicksearchservice.h"
+#include "search/codeindex.h"
 #include "search/codeindexservice.h"
+#include "search/quickhitmodel.h"
+#include "search/quicksearchline.h"
+#include "search/searchcompose.h"
+#include "search/searchcriteria.h"
 #include "search/searchresultmodel.h"
 #include "search/searchwindow.h"
 
@@ -64,6 +73,7 @@ struct Kind {
     const char *name;
     std::function<void(SearchWindow &)> setUp; // the criteria before the key
     std::function<void(SearchWindow &)> key;   // the key that completes them
+    bool quickLine = false;                     // the quick-search line's grid shows the results
 };
 
 void typeKey(QLineEdit *field, char key)
@@ -80,6 +90,7 @@ void commitText(QLineEdit *field, const QString &text)
 
 void clearAll(SearchWindow &w)
 {
+    w.quickSearchLine()->field()->clear();
     for (QLineEdit *field : {w.codePrefixField(), w.icd9CodeField(), w.chineseWordsField(), w.icd9WordsField(),
                              w.englishWordsField()})
         field->clear();
@@ -104,6 +115,12 @@ std::vector<Kind> kinds()
             QTest::mouseClick((w.*which)()->buttons().at(item), Qt::LeftButton);
         };
     };
+    auto quick = [](const char *text) {
+        return [text](SearchWindow &w) {
+            clearAll(w);
+            w.quickSearchLine()->field()->setText(QString::fromUtf8(text));
+        };
+    };
     return {
         {"code S5 + 2", field(&SearchWindow::codePrefixField, "S5"), key(&SearchWindow::codePrefixField, '2')},
         {"code space (all codes)", field(&SearchWindow::codePrefixField, ""),
@@ -118,6 +135,12 @@ std::vector<Kind> kinds()
         {"radio most specific (73k rows)", [](SearchWindow &w) { clearAll(w); },
          click(&SearchWindow::mostSpecificGroup, 1)},
         {"radio male", [](SearchWindow &w) { clearAll(w); }, click(&SearchWindow::sexGroup, 1)},
+        {"quick line 五十 + committed 肩", quick("五十"),
+         [](SearchWindow &w) { commitText(w.quickSearchLine()->field(), QStringLiteral("肩")); }, true},
+        {"quick line fractur + e", quick("fractur"),
+         [](SearchWindow &w) { typeKey(w.quickSearchLine()->field(), 'e'); }, true},
+        {"quick line S5 + 2", quick("S5"), [](SearchWindow &w) { typeKey(w.quickSearchLine()->field(), '2'); },
+         true},
     };
 }
 
@@ -125,6 +148,31 @@ double percentile(std::vector<double> values, double p)
 {
     std::sort(values.begin(), values.end());
     return values[std::min(values.size() - 1, std::size_t(p * double(values.size() - 1) + 0.5))];
+}
+
+// The search alone, without the window: the slowest of the criteria's
+// searches above and of the quick search's, in ms (the reference).
+double searchAloneMs(const CodeIndex &index, const quick::QuickSearch &quick)
+{
+    double slowest = 0;
+    auto time = [&](const std::function<void()> &search) {
+        std::vector<double> samples;
+        for (int i = 0; i < samplesPerKind; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            search();
+            samples.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+        slowest = std::max(slowest, percentile(samples, 0.95));
+    };
+    for (const char *prefix : {"S52", " "}) {
+        SearchCriteria criteria;
+        criteria.codePrefix = QString::fromUtf8(prefix);
+        time([&] { index.find(ComposeSearch(criteria)); });
+    }
+    for (const char *words : {"五十肩", "fracture", "S52"})
+        time([&] { quick.find(QString::fromUtf8(words), QuickSearchLine::ShownHits); });
+    return slowest;
 }
 
 } // namespace
@@ -138,24 +186,34 @@ int main(int argc, char **argv)
         return 0;
     }
     CodeIndexService codeIndex;
-    SearchWindow window(TestDatabase(), codeIndex, TestMessages());
+    QuickSearchService quickSearch(QString{});
+    SearchWindow window(TestDatabase(), codeIndex, TestMessages(), quickSearch);
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
         std::printf("The window was not shown: nothing measured.\n");
         return 0;
     }
-    codeIndex.index(TestDatabase().address(), TestDatabase().generation()); // waits for the build
+    // Both builds waited for.
+    const auto index = codeIndex.index(TestDatabase().address(), TestDatabase().generation());
+    const auto quick = quickSearch.search(TestDatabase().address(), TestDatabase().generation());
     QElapsedTimer clock;
     clock.start();
-    PaintWatch watch(window.resultGrid()->viewport(), window.resultModel(), clock);
+    PaintWatch criteriaWatch(window.resultGrid()->viewport(), window.resultModel(), clock);
+    PaintWatch quickWatch(window.quickSearchLine()->grid()->viewport(), window.quickSearchLine()->model(), clock);
 
     std::printf("%-34s %8s %8s %8s %8s\n", "key to painted results", "p50 ms", "p95 ms", "max ms", "target");
+    double worstP95 = 0;
+    const char *worstKind = "";
     for (const Kind &kind : kinds()) {
+        PaintWatch &watch = kind.quickLine ? quickWatch : criteriaWatch;
         std::vector<double> samples;
         for (int i = 0; i < samplesPerKind; ++i) {
             kind.setUp(window);
             QTest::qWait(250); // the set-up's own search and paint are over
-            window.codePrefixField()->setFocus();
+            if (kind.quickLine)
+                window.quickSearchLine()->field()->setFocus();
+            else
+                window.codePrefixField()->setFocus();
             const qint64 start = clock.nsecsElapsed();
             kind.key(window);
             while (!(watch.lastReset > start && watch.lastPaintEnd > watch.lastReset)
@@ -166,7 +224,14 @@ int main(int argc, char **argv)
         const double p95 = percentile(samples, 0.95);
         std::printf("%-34s %8.1f %8.1f %8.1f %8.0f %s\n", kind.name, percentile(samples, 0.5), p95,
                     percentile(samples, 1.0), targetMs, p95 <= targetMs ? "met" : "missed");
+        if (p95 > worstP95) {
+            worstP95 = p95;
+            worstKind = kind.name;
+        }
     }
+    const double alone = searchAloneMs(*index, *quick);
+    PrintTargetLine("key to painted results, slowest p95", QByteArray::number(worstP95, 'f', 1) + " ms (" + worstKind + ")",
+                    "50 ms", "the search alone " + QByteArray::number(alone, 'f', 2) + " ms", worstP95 <= targetMs);
     TestDatabase().close();
     return 0;
 }

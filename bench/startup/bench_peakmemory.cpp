@@ -13,6 +13,7 @@
 #include "search/searchwindow.h"
 
 #include "bench/support/machinestatus.h"
+#include "bench/support/targetline.h"
 
 #include <QApplication>
 #include <QFile>
@@ -99,6 +100,8 @@ int main(int argc, char **argv)
                 "  peak resident memory %6.1f MB (now %.1f MB)   target %.0f MB: %s\n"
                 "  reference: a bare Qt window's peak %6.1f MB\n",
                 rows, peak, resident, targetMb, peak <= targetMb ? "met" : "NOT met", barePeak);
+    PrintTargetLine("peak memory, every window open", QByteArray::number(peak, 'f', 1) + " MB", "100 MB",
+                    "bare Qt window " + QByteArray::number(barePeak, 'f', 1) + " MB", peak <= targetMb);
     std::printf("Machine load (1, 5, 15 min): %s\n", MachineLoad().constData());
     return 0;
 }

@@ -6,6 +6,8 @@
 #include "gui/consultationwindow.h"
 #include "gui/titles.h"
 
+#include "bench/support/targetline.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -134,6 +136,10 @@ void BM_StartUpAgainstBareQt(benchmark::State &state)
                 "%.2f or less: %s; machine load %s before, %s after\n",
                 program.size(), median(program), median(bare), ratio, TargetRatio,
                 ratio <= TargetRatio ? "met" : "not met", qPrintable(loadBefore), qPrintable(loadAverage()));
+    PrintTargetLine("start-up to the first picture", QByteArray::number(median(program), 'f', 1) + " ms = "
+                        + QByteArray::number(ratio, 'f', 2) + "x",
+                    QByteArray::number(TargetRatio, 'f', 2) + "x",
+                    "bare Qt window " + QByteArray::number(median(bare), 'f', 1) + " ms", ratio <= TargetRatio);
 }
 
 BENCHMARK(BM_StartUpAgainstBareQt)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);

@@ -16,6 +16,8 @@ private slots:
     void leftBig5NeverSplitsACharacter();
     void decodesAsThePublisherWrote_data();
     void decodesAsThePublisherWrote();
+    void encodesAsThePublisherWrote_data();
+    void encodesAsThePublisherWrote();
     void tellsDatabaseFilesApart_data();
     void tellsDatabaseFilesApart();
 };
@@ -70,6 +72,40 @@ void TestTextRules::decodesAsThePublisherWrote_data()
     QTest::newRow("Big5") << big5 << int(icd::LegacyEncoding::Big5) << chinese;
     QTest::newRow("Windows-1252") << QByteArray("caf\xE9") << int(icd::LegacyEncoding::Windows1252)
                                   << QString::fromUtf8("café");
+    // Code page 950, as Windows writes Big5, has the euro sign.
+    QTest::newRow("Big5 euro sign") << QByteArray("\xA3\xE1 5") << int(icd::LegacyEncoding::Big5)
+                                    << QString::fromUtf8("€ 5");
+#ifndef Q_OS_WIN
+    // Windows' own conversion reads bytes that make no character its own way.
+    QTest::newRow("Big5 lead byte before a space") << QByteArray("\xA1 x") << int(icd::LegacyEncoding::Big5)
+                                                   << QString::fromUtf8("\uFFFD x");
+    QTest::newRow("Big5 cut at the end") << QByteArray("A\xA4") << int(icd::LegacyEncoding::Big5)
+                                         << QString::fromUtf8("A\uFFFD");
+#endif
+}
+
+void TestTextRules::encodesAsThePublisherWrote_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("legacy");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("Big5") << QStringLiteral("霍亂 A00") << int(icd::LegacyEncoding::Big5)
+                          << QByteArray("\xC0\x4E\xB6\xC3 A00");
+    QTest::newRow("Big5 euro sign") << QStringLiteral("€") << int(icd::LegacyEncoding::Big5) << QByteArray("\xA3\xE1");
+    QTest::newRow("a character Big5 lacks") << QStringLiteral("é霍") << int(icd::LegacyEncoding::Big5)
+                                            << QByteArray("?\xC0\x4E");
+    QTest::newRow("Windows-1252") << QStringLiteral("café") << int(icd::LegacyEncoding::Windows1252)
+                                  << QByteArray("caf\xE9");
+    QTest::newRow("a character Windows-1252 lacks") << QStringLiteral("霍!") << int(icd::LegacyEncoding::Windows1252)
+                                                    << QByteArray("?!");
+    QTest::newRow("empty") << QString() << int(icd::LegacyEncoding::Big5) << QByteArray();
+}
+
+void TestTextRules::encodesAsThePublisherWrote()
+{
+    QFETCH(QString, text);
+    QFETCH(int, legacy);
+    QTEST(icd::EncodeLegacy(text, icd::LegacyEncoding(legacy)), "bytes");
 }
 
 void TestTextRules::decodesAsThePublisherWrote()

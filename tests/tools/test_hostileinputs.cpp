@@ -3,6 +3,7 @@
 // bytes no encoding knows, lines without end and an Access file that sends
 // the library reading it round for ever.
 
+#include "core/legacycodec.h"
 #include "tools/gatheredrows.h"
 #include "tools/nhiatable.h"
 #include "tools/xlsxreader.h"
@@ -14,7 +15,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextCodec>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -188,12 +188,11 @@ void TestHostileInputs::undecodableLinesAreCountedAndNamed()
 {
     QTemporaryDir dir;
     const QString table = dir.filePath("table.csv");
-    QTextCodec *big5 = QTextCodec::codecForName("Big5");
-    QVERIFY(big5);
-    QByteArray bytes = big5->fromUnicode(QStringLiteral("代碼,USE,英文名稱,中文名稱\nA00,0,Cholera,霍亂\n"));
+    const auto big5 = [](const QString &text) { return icd::EncodeLegacy(text, icd::LegacyEncoding::Big5); };
+    QByteArray bytes = big5(QStringLiteral("代碼,USE,英文名稱,中文名稱\nA00,0,Cholera,霍亂\n"));
     // 0xA1 leads a Big5 character; a space cannot follow it.
     bytes += "A000,1,Cholera due to Vibrio,\xA1\x20\n";
-    bytes += big5->fromUnicode(QStringLiteral("A001,1,Cholera eltor,霍亂\n"));
+    bytes += big5(QStringLiteral("A001,1,Cholera eltor,霍亂\n"));
     bytes += "A009,1,Cholera unspecified,\xA1\x20x\n";
     QFile file(table);
     QVERIFY(file.open(QIODevice::WriteOnly));

@@ -1,3 +1,4 @@
+#include "core/legacycodec.h"
 #include "db/codedatabase.h"
 #include "tools/databasebuild.h"
 #include "tests/support/testsupport.h"
@@ -9,7 +10,6 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextCodec>
 #include <xlsxwriter.h>
 
 namespace {
@@ -167,8 +167,8 @@ void TestSourceFormats::readsTheNhiaTable()
         input = folder + QStringLiteral("/2023年中文版ICD-10-CM.xlsx");
         writeWorkbook(input, format == "xlsx-inline");
     } else if (format == "big5") {
-        const QByteArray big5 = QTextCodec::codecForName("Big5")->fromUnicode(nhiaCsv());
-        QVERIFY(!QTextCodec::codecForName("Big5")->toUnicode(big5).contains(u'?'));
+        const QByteArray big5 = icd::EncodeLegacy(nhiaCsv(), icd::LegacyEncoding::Big5);
+        QVERIFY(!icd::DecodeLegacy(big5, icd::LegacyEncoding::Big5).contains(u'?'));
         writeBytes(input, big5);
     } else {
         writeBytes(input, (format == "bom" ? QByteArray("\xEF\xBB\xBF") : QByteArray()) + nhiaCsv().toUtf8());

@@ -111,6 +111,7 @@ icd::ContentDigest termsDigest(ReadOnlyDatabase &db)
     return digest;
 }
 
+// The digest a stored search is made for: its terms' and the ICD10 texts'.
 quint64 rowsDigest(icd::ContentDigest terms, const CodeTexts &codes)
 {
     terms.addValue(codes.digest);

@@ -32,6 +32,12 @@ QString IdentifiedFileAddress(const QString &path, const FileIdentity &identity)
     return url.toString(QUrl::FullyEncoded);
 }
 
+bool NamesIdentifiedFile(const QString &address)
+{
+    const QUrl url(address);
+    return url.isLocalFile() && !QUrlQuery(url).queryItemValue(identityItem).isEmpty();
+}
+
 void CheckAddressedFile(const QString &address)
 {
     const QUrl url(address);

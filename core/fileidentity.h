@@ -28,6 +28,10 @@ std::optional<FileIdentity> IdentityOfFileAt(const QString &path);
 // check that it reads that file and not another that took its place.
 QString IdentifiedFileAddress(const QString &path, const FileIdentity &identity);
 
+// Whether the address names the file it was made for (see
+// IdentifiedFileAddress).
+bool NamesIdentifiedFile(const QString &address);
+
 // Throws icd::Error, in words for the user, when the address names a file
 // and the file at its path is no longer the one it was made for. An
 // address that names no file (a copy in memory, a plain path) passes.

@@ -51,9 +51,11 @@ QByteArray EncodeLegacy(QStringView text, LegacyEncoding legacy)
         return {};
     const auto *units = reinterpret_cast<const wchar_t *>(text.utf16());
     const int size = int(qMin<qsizetype>(text.size(), INT_MAX));
-    const int length = WideCharToMultiByte(codePage(legacy), 0, units, size, nullptr, 0, nullptr, nullptr);
+    // No best fit: a character the encoding lacks is '?', not a look-alike.
+    const int length =
+        WideCharToMultiByte(codePage(legacy), WC_NO_BEST_FIT_CHARS, units, size, nullptr, 0, nullptr, nullptr);
     QByteArray bytes(length, Qt::Uninitialized);
-    WideCharToMultiByte(codePage(legacy), 0, units, size, bytes.data(), length, nullptr, nullptr);
+    WideCharToMultiByte(codePage(legacy), WC_NO_BEST_FIT_CHARS, units, size, bytes.data(), length, nullptr, nullptr);
     return bytes;
 }
 

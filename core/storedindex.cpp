@@ -67,6 +67,16 @@ void WriteStoredIndex(sqlite3 *db, const char *name, quint32 format, quint64 row
 
 StoredIndexReader::StoredIndexReader(sqlite3 *db, const char *name, quint32 format, quint64 rowsDigest)
 {
+    open(db, name, format, &rowsDigest);
+}
+
+StoredIndexReader::StoredIndexReader(sqlite3 *db, const char *name, quint32 format)
+{
+    open(db, name, format, nullptr);
+}
+
+void StoredIndexReader::open(sqlite3 *db, const char *name, quint32 format, const quint64 *rowsDigest)
+{
     sqlite3_int64 row = 0;
     {
         Statement table(db, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'STORED_INDEXES'");
@@ -76,8 +86,10 @@ StoredIndexReader::StoredIndexReader(sqlite3 *db, const char *name, quint32 form
         if (stored.prepared() != SQLITE_OK)
             throw StoredIndexUnusable{};
         sqlite3_bind_text(stored.get(), 1, name, -1, SQLITE_STATIC);
-        if (sqlite3_step(stored.get()) != SQLITE_ROW || sqlite3_column_int64(stored.get(), 1) != format
-            || quint64(sqlite3_column_int64(stored.get(), 2)) != rowsDigest)
+        if (sqlite3_step(stored.get()) != SQLITE_ROW || sqlite3_column_int64(stored.get(), 1) != format)
+            throw StoredIndexUnusable{};
+        m_rowsDigest = quint64(sqlite3_column_int64(stored.get(), 2));
+        if (rowsDigest && m_rowsDigest != *rowsDigest)
             throw StoredIndexUnusable{};
         row = sqlite3_column_int64(stored.get(), 0);
         m_bodyDigest = quint64(sqlite3_column_int64(stored.get(), 3));

@@ -56,6 +56,9 @@ void WriteStoredIndex(sqlite3 *db, const char *name, quint32 format, quint64 row
 class StoredIndexReader final {
 public:
     StoredIndexReader(sqlite3 *db, const char *name, quint32 format, quint64 rowsDigest);
+    // The same for rows of any digest, for a caller that reads the body
+    // while the rows are still being read: it compares rowsDigest() itself.
+    StoredIndexReader(sqlite3 *db, const char *name, quint32 format);
     ~StoredIndexReader();
     StoredIndexReader(const StoredIndexReader &) = delete;
     StoredIndexReader &operator=(const StoredIndexReader &) = delete;
@@ -80,8 +83,11 @@ public:
     }
     // The whole body read and undamaged, or StoredIndexUnusable.
     void finish();
+    // The digest of the rows the index was made from.
+    quint64 rowsDigest() const { return m_rowsDigest; }
 
 private:
+    void open(sqlite3 *db, const char *name, quint32 format, const quint64 *rowsDigest);
     std::size_t nextSize(std::size_t unit);
     void readBytes(void *into, std::size_t size);
 
@@ -89,6 +95,7 @@ private:
     std::size_t m_size = 0;
     std::size_t m_at = 0;
     quint64 m_bodyDigest = 0;
+    quint64 m_rowsDigest = 0;
     ContentDigest m_digest;
 };
 

@@ -257,6 +257,11 @@ bool CodeDatabase::inMemory() const
     return address().endsWith(memoryCopy);
 }
 
+bool CodeDatabase::NamesFixedContent(const QString &address)
+{
+    return address.endsWith(memoryCopy) || icd::NamesIdentifiedFile(address);
+}
+
 QString CodeDatabase::edition() const
 {
     QSqlDatabase db = connection();

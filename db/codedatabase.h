@@ -54,6 +54,9 @@ public:
     // True when the connection reads an Access file's copy in memory rather
     // than a file.
     bool inMemory() const;
+    // True when an address it gave names what cannot change while the
+    // program runs: a file it made sure of, or a copy in memory named once.
+    static bool NamesFixedContent(const QString &address);
     // Changes whenever the connection closes or opens on another file, and
     // differs between databases, so that what is kept from one file is never
     // taken for another's.

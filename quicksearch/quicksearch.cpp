@@ -1,5 +1,8 @@
 #include "quicksearch/quicksearch.h"
 
+#include "core/codeflag.h"
+#include "db/codetexts.h"
+
 #include "quicksearch/codequery.h"
 #include "quicksearch/postinglists.h"
 #include "quicksearch/searchtext.h"
@@ -97,34 +100,63 @@ struct QuickSearch::Scored {
     uint32_t term = UINT32_MAX; // the term it was found by
 };
 
-QuickSearch::QuickSearch(const QList<CodeRow> &input, const QList<EntryTerm> &terms, const BuildCancelFlag *cancelled)
+namespace {
+
+// Rows in memory as the ICD10 texts the database gives.
+std::shared_ptr<const CodeTexts> textsOf(const QList<CodeRow> &rows)
 {
-    QList<qsizetype> order(input.size());
-    std::iota(order.begin(), order.end(), 0);
-    auto byCode = [&](qsizetype a, qsizetype b) { return input[a].code < input[b].code; };
-    if (!std::is_sorted(order.begin(), order.end(), byCode))
-        std::sort(order.begin(), order.end(), byCode);
-    m_rows.reserve(size_t(input.size()));
-    for (const qsizetype index : order) {
+    IndexTexts texts(CodeTexts::columns);
+    const bool nulls[CodeTexts::columns] = {};
+    for (const CodeRow &row : rows) {
+        const QByteArray cells[] = {row.code.toUtf8(), row.chineseName.toUtf8(), row.englishName.toUtf8(),
+                                    row.billable ? icd::MostSpecificFlag.toUtf8() : QByteArray("N")};
+        const QByteArrayView views[] = {cells[0], cells[1], cells[2], cells[3]};
+        texts.append(views, nulls, {CodeTexts::ChineseName, CodeTexts::EnglishName});
+    }
+    return DigestCodeTexts(std::move(texts));
+}
+
+} // namespace
+
+QuickSearch::QuickSearch(std::shared_ptr<const CodeTexts> codes)
+    : m_codes(std::move(codes))
+{
+}
+
+QuickSearch::QuickSearch(const QList<CodeRow> &rows, const QList<EntryTerm> &terms, const BuildCancelFlag *cancelled)
+    : QuickSearch(textsOf(rows), terms, cancelled)
+{
+}
+
+QuickSearch::QuickSearch(std::shared_ptr<const CodeTexts> codes, const QList<EntryTerm> &terms,
+                         const BuildCancelFlag *cancelled)
+    : m_codes(std::move(codes))
+{
+    const IndexTexts &table = m_codes->texts;
+    // The rows by their codes, without the dot, in upper case; of rows with
+    // the same code the first read is kept.
+    std::vector<std::pair<QString, uint32_t>> input;
+    input.reserve(size_t(table.rows()));
+    for (qsizetype row = 0; row < table.rows(); ++row) {
+        stopEvery(cancelled, size_t(row));
+        input.emplace_back(QString::fromUtf8(table.cell(row, CodeTexts::Code)).remove(u'.').toUpper(), uint32_t(row));
+    }
+    auto byCode = [](const auto &a, const auto &b) { return a.first < b.first; };
+    if (!std::is_sorted(input.begin(), input.end(), byCode))
+        std::stable_sort(input.begin(), input.end(), byCode);
+    m_rows.reserve(input.size());
+    for (const auto &[code, tableRow] : input) {
         stopEvery(cancelled, m_rows.size());
-        const CodeRow &source = input[index];
-        if (source.code.isEmpty() || source.code.size() > 7
-            || (!m_rows.empty() && source.code == rowCode(uint32_t(m_rows.size() - 1))))
+        if (code.isEmpty() || code.size() > 7 || (!m_rows.empty() && code == rowCode(uint32_t(m_rows.size() - 1))))
             continue;
         Row row{};
-        for (qsizetype i = 0; i < source.code.size(); ++i)
-            row.code[i] = char(source.code[i].unicode());
-        row.codeLength = uint8_t(source.code.size());
-        row.chinese = uint32_t(m_names.size());
-        row.chineseLength = uint16_t(std::min<qsizetype>(source.chineseName.size(), 4000));
-        m_names += QStringView(source.chineseName).left(row.chineseLength);
-        const QByteArray english = source.englishName.toUtf8().left(8000);
-        row.english = uint32_t(m_englishNames.size());
-        row.englishLength = uint16_t(english.size());
-        m_englishNames += english;
-        row.billable = source.billable;
-        row.side = sideOf(source.chineseName);
+        row.tableRow = tableRow;
+        for (qsizetype i = 0; i < code.size(); ++i)
+            row.code[i] = char(code[i].unicode());
+        row.codeLength = uint8_t(code.size());
+        row.billable = icd::IsMostSpecificFlag(QUtf8StringView(table.cell(tableRow, CodeTexts::Flag)));
         m_rows.push_back(row);
+        m_rows.back().side = sideOf(chineseName(uint32_t(m_rows.size() - 1)));
     }
     m_entries.reserve(m_rows.size() * 2 + size_t(terms.size()) + 1);
     for (uint32_t row = 0; row < m_rows.size(); ++row) {
@@ -161,14 +193,19 @@ QString QuickSearch::rowCode(uint32_t row) const
     return QString::fromLatin1(m_rows[row].code, m_rows[row].codeLength);
 }
 
+// The names as far as a search looks at them.
+constexpr qsizetype chineseNameLimit = 4000; // UTF-16 units
+constexpr qsizetype englishNameLimit = 8000; // UTF-8 bytes
+
 QString QuickSearch::chineseName(uint32_t row) const
 {
-    return m_names.mid(m_rows[row].chinese, m_rows[row].chineseLength);
+    return QString::fromUtf8(m_codes->texts.cell(m_rows[row].tableRow, CodeTexts::ChineseName)).left(chineseNameLimit);
 }
 
 QString QuickSearch::englishName(uint32_t row) const
 {
-    return QString::fromUtf8(m_englishNames.constData() + m_rows[row].english, m_rows[row].englishLength);
+    const QByteArrayView name = m_codes->texts.cell(m_rows[row].tableRow, CodeTexts::EnglishName);
+    return QString::fromUtf8(name.first(std::min(name.size(), englishNameLimit)));
 }
 
 const uint32_t *QuickSearch::entryWords(uint32_t e, std::vector<uint32_t> &scratch) const
@@ -392,8 +429,7 @@ void QuickSearch::buildPostings(const BuildCancelFlag *cancelled)
 
 qsizetype QuickSearch::memoryUse() const
 {
-    qsizetype bytes = qsizetype(m_rows.capacity() * sizeof(Row)) + m_names.capacity() * 2
-                      + m_englishNames.capacity() + qsizetype(m_entries.capacity() * sizeof(Entry))
+    qsizetype bytes = qsizetype(m_rows.capacity() * sizeof(Row)) + qsizetype(m_entries.capacity() * sizeof(Entry))
                       + qsizetype(m_chars.capacity() * 2)
                       + qsizetype(m_wordSequence.capacity() * 2 + m_wideWordSequence.capacity() * 4)
                       + qsizetype(m_charSlot.capacity() * 4 + m_charStart.capacity() * 4 + m_charPostings.capacity())

@@ -9,9 +9,14 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
+struct CodeTexts;
 namespace icd {
 class StoredIndexReader;
 class StoredIndexWriter;
@@ -43,11 +48,15 @@ struct QuickHit {
 // entry terms (lay words, abbreviations, older names), simplified
 // characters and small typos, and ranks what it finds best first. Built
 // once from the code rows and the terms; searching is read-only and may run
-// on any thread.
+// on any thread. The rows' names stay in the ICD10 texts it is made from,
+// which it shares with the code index.
 class QuickSearch final {
 public:
     // cancelled, when given, is looked at every few thousand rows: the
     // making then stops with BuildCancelled.
+    QuickSearch(std::shared_ptr<const CodeTexts> codes, const QList<EntryTerm> &terms,
+                const BuildCancelFlag *cancelled = nullptr);
+    // The same from rows in memory, made into such texts first.
     QuickSearch(const QList<CodeRow> &rows, const QList<EntryTerm> &terms,
                 const BuildCancelFlag *cancelled = nullptr);
 
@@ -56,25 +65,25 @@ public:
     QList<QuickHit> find(const QString &query, int limit = 20) const;
 
     // The search as the constructor made it, written to and read back from
-    // a stored index; load throws icd::StoredIndexUnusable on a body of the
-    // wrong shape.
+    // a stored index. codes gives, once the body is read, the ICD10 texts
+    // it was made from, or nullptr when the texts now read are not those;
+    // load throws icd::StoredIndexUnusable then and on a body of the wrong
+    // shape.
     void store(icd::StoredIndexWriter &writer) const;
-    static std::shared_ptr<const QuickSearch> load(icd::StoredIndexReader &reader);
+    static std::shared_ptr<const QuickSearch> load(icd::StoredIndexReader &reader,
+                                                   const std::function<std::shared_ptr<const CodeTexts>()> &codes);
 
     // Whether a row has this code (upper case, without the dot).
     bool hasCode(const QString &code) const;
 
     int rowCount() const { return int(m_rows.size()); }
     int termCount() const { return int(m_terms.size()); }
-    // Bytes the index holds.
+    // Bytes the index holds, without the ICD10 texts it shares.
     qsizetype memoryUse() const;
 
 private:
     struct Row {
-        uint32_t chinese;  // offset in m_names
-        uint32_t english;  // offset in m_englishNames
-        uint16_t chineseLength;
-        uint16_t englishLength;
+        uint32_t tableRow; // in m_codes
         uint8_t codeLength;
         uint8_t side;      // SideFlags of the name
         bool billable;
@@ -96,7 +105,7 @@ private:
     struct Token;
     struct Scored;
 
-    QuickSearch() = default;
+    explicit QuickSearch(std::shared_ptr<const CodeTexts> codes);
     void addEntry(const QString &folded);
     void buildPostings(const BuildCancelFlag *cancelled);
     // Keeps the word sequence in two bytes an id when every id fits.
@@ -126,9 +135,8 @@ private:
     void score(const std::vector<Token> &tokens, int side, double offset, QHash<uint32_t, Scored> &best) const;
     QString traditional(const QString &folded) const;
 
+    std::shared_ptr<const CodeTexts> m_codes;
     std::vector<Row> m_rows;                 // sorted by code
-    QString m_names;                         // Chinese names, one after another
-    QByteArray m_englishNames;               // English names (UTF-8)
     std::vector<Term> m_terms;
     QString m_termTexts;                     // the terms, one after another
     QStringList m_sources;

@@ -4,6 +4,7 @@
 #include "core/contentdigest.h"
 #include "core/error.h"
 #include "core/storedindex.h"
+#include "db/codetexts.h"
 
 #include <QFile>
 #include <QSet>
@@ -89,41 +90,43 @@ const char termRows[] = "SELECT TERM, ICD10_NO, SOURCE FROM TERMS";
 // made changes, so that a database written before is not taken for one
 // written after.
 constexpr char storedName[] = "quick search";
-constexpr quint32 storedFormat = 2;
+constexpr quint32 storedFormat = 3;
 
-// The digest of every text the search is made from, and of the Qt it is
-// folded with, whose Unicode tables could fold them otherwise.
-quint64 rowsDigest(ReadOnlyDatabase &db)
+// The digest of the terms the search is made from, and of the Qt they are
+// folded with, whose Unicode tables could fold them otherwise; the ICD10
+// texts' own digest joins it (see rowsDigest).
+icd::ContentDigest termsDigest(ReadOnlyDatabase &db)
 {
     icd::ContentDigest digest;
     const QByteArray qt(qVersion());
     digest.addText(qt.constData(), std::size_t(qt.size()));
-    auto addRow = [&](int columns) {
-        return [&digest, columns](sqlite3_stmt *row) {
-            for (int column = 0; column < columns; ++column) {
+    if (db.hasTable("TERMS")) {
+        db.forEachRow(termRows, [&digest](sqlite3_stmt *row) {
+            for (int column = 0; column < 3; ++column) {
                 const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(row, column));
                 digest.addText(text, std::size_t(sqlite3_column_bytes(row, column)));
             }
-        };
-    };
-    db.forEachRow(icd10Rows, addRow(4));
-    digest.addValue(0);
-    if (db.hasTable("TERMS"))
-        db.forEachRow(termRows, addRow(3));
-    return digest.value();
+        });
+    }
+    return digest;
 }
 
-// The search the data tool stored for these rows, or none.
-std::shared_ptr<const QuickSearch> storedSearch(ReadOnlyDatabase &db)
+// The digest a stored search is made for: its terms' and the ICD10 texts'.
+quint64 rowsDigest(icd::ContentDigest terms, const CodeTexts &codes)
 {
-    if (!db.hasTable("STORED_INDEXES"))
-        return nullptr;
-    try {
-        icd::StoredIndexReader reader(db.handle(), storedName, storedFormat, rowsDigest(db));
-        return QuickSearch::load(reader);
-    } catch (const icd::StoredIndexUnusable &) {
-        return nullptr;
+    terms.addValue(codes.digest);
+    return terms.value();
+}
+
+QList<EntryTerm> readTerms(ReadOnlyDatabase &db, const BuildCancelFlag *cancelled)
+{
+    QList<EntryTerm> terms;
+    if (db.hasTable("TERMS")) {
+        db.forEachRow(termRows, [&](sqlite3_stmt *row) {
+            terms.append({columnText(row, 0), columnText(row, 1).remove(u'.').toUpper(), columnText(row, 2)});
+        }, nullptr, cancelled);
     }
+    return terms;
 }
 
 QuickSearchData readData(ReadOnlyDatabase &db, const BuildCancelFlag *cancelled = nullptr)
@@ -135,12 +138,7 @@ QuickSearchData readData(ReadOnlyDatabase &db, const BuildCancelFlag *cancelled 
         rows.append({columnText(row, 0).remove(u'.').toUpper(), columnText(row, 1), columnText(row, 2),
                      icd::IsMostSpecificFlag(QUtf8StringView(flag))});
     }, nullptr, cancelled);
-    QList<EntryTerm> &terms = data.terms;
-    if (db.hasTable("TERMS")) {
-        db.forEachRow(termRows, [&](sqlite3_stmt *row) {
-            terms.append({columnText(row, 0), columnText(row, 1).remove(u'.').toUpper(), columnText(row, 2)});
-        }, nullptr, cancelled);
-    }
+    data.terms = readTerms(db, cancelled);
     return data;
 }
 
@@ -161,39 +159,63 @@ QuickSearchData ReadQuickSearchData(sqlite3 *handle)
 void StoreQuickSearch(sqlite3 *handle)
 {
     ReadOnlyDatabase db(handle);
-    const QuickSearchData data = readData(db);
+    const BuildCancelFlag never{false};
+    const std::shared_ptr<const CodeTexts> codes = ReadCodeTexts(handle, never);
     icd::StoredIndexWriter writer;
-    QuickSearch(data.rows, data.terms).store(writer);
-    icd::WriteStoredIndex(handle, storedName, storedFormat, rowsDigest(db), writer.body());
+    QuickSearch(codes, readTerms(db, nullptr)).store(writer);
+    icd::WriteStoredIndex(handle, storedName, storedFormat, rowsDigest(termsDigest(db), *codes), writer.body());
 }
 
 LoadedQuickSearch LoadQuickSearch(const QString &address, const QString &clinicFile, const BuildCancelFlag *cancelled)
 {
     ReadOnlyDatabase db(address);
+    const BuildCancelFlag never{false};
+    const BuildCancelFlag &stop = cancelled ? *cancelled : never;
     const bool hasClinicFile = !clinicFile.isEmpty() && QFile::exists(clinicFile);
     LoadedQuickSearch loaded;
-    if (std::shared_ptr<const QuickSearch> stored = storedSearch(db)) {
+    // The terms are digested and the stored body read while the code index
+    // may still be reading the ICD10 texts this search shares; the texts'
+    // digest is compared once they are there.
+    std::shared_ptr<const CodeTexts> codes;
+    auto takeCodes = [&] {
+        if (!codes)
+            codes = SharedCodeTexts(address, db.handle(), stop);
+        return codes;
+    };
+    if (db.hasTable("STORED_INDEXES")) {
+        std::shared_ptr<const QuickSearch> stored;
+        try {
+            const icd::ContentDigest digested = termsDigest(db);
+            icd::StoredIndexReader reader(db.handle(), storedName, storedFormat);
+            stored = QuickSearch::load(reader, [&]() -> std::shared_ptr<const CodeTexts> {
+                return reader.rowsDigest() == rowsDigest(digested, *takeCodes()) ? codes : nullptr;
+            });
+        } catch (const icd::StoredIndexUnusable &) {
+        }
         const TermFile clinicTerms =
-            hasClinicFile ? ReadTermFile(clinicFile, ClinicSource, [&](const QString &code) { return stored->hasCode(code); })
-                   : TermFile();
-        if (clinicTerms.terms.isEmpty()) {
+            stored && hasClinicFile
+                ? ReadTermFile(clinicFile, ClinicSource, [&](const QString &code) { return stored->hasCode(code); })
+                : TermFile();
+        if (stored && clinicTerms.terms.isEmpty()) {
             loaded.search = std::move(stored);
             loaded.problems = clinicTerms.problems;
             loaded.wasStored = true;
             return loaded;
         }
     }
-    auto [rows, terms] = readData(db, cancelled);
+    takeCodes();
+    QList<EntryTerm> terms = readTerms(db, cancelled);
     if (hasClinicFile) {
-        QSet<QString> codes;
-        for (const CodeRow &row : rows)
-            codes.insert(row.code);
-        TermFile clinic = ReadTermFile(clinicFile, ClinicSource, [&](const QString &code) { return codes.contains(code); });
+        QSet<QString> codeSet;
+        for (qsizetype row = 0; row < codes->texts.rows(); ++row)
+            codeSet.insert(QString::fromUtf8(codes->texts.cell(row, CodeTexts::Code)).remove(u'.').toUpper());
+        TermFile clinic =
+            ReadTermFile(clinicFile, ClinicSource, [&](const QString &code) { return codeSet.contains(code); });
         // The clinic's words come first, so that its own code for a term wins.
         terms = clinic.terms + terms;
         loaded.problems = clinic.problems;
     }
-    loaded.search = std::make_shared<const QuickSearch>(rows, terms, cancelled);
+    loaded.search = std::make_shared<const QuickSearch>(codes, terms, cancelled);
     return loaded;
 }
 

@@ -1,6 +1,7 @@
 #include "quicksearch/quicksearch.h"
 
 #include "core/storedindex.h"
+#include "db/codetexts.h"
 #include "quicksearch/postinglists.h"
 
 #include <algorithm>
@@ -40,8 +41,6 @@ bool startsFit(const std::vector<uint32_t> &starts, size_t count, size_t size)
 void QuickSearch::store(icd::StoredIndexWriter &writer) const
 {
     writer.add(m_rows);
-    writer.add(m_names);
-    writer.add(m_englishNames);
     writer.add(m_terms);
     writer.add(m_termTexts);
     const auto [sources, sourceEnds] = joined<QString>(m_sources);
@@ -64,13 +63,12 @@ void QuickSearch::store(icd::StoredIndexWriter &writer) const
     writer.add(m_termRows);
 }
 
-std::shared_ptr<const QuickSearch> QuickSearch::load(icd::StoredIndexReader &reader)
+std::shared_ptr<const QuickSearch> QuickSearch::load(icd::StoredIndexReader &reader,
+                                                     const std::function<std::shared_ptr<const CodeTexts>()> &codes)
 {
-    std::shared_ptr<QuickSearch> search(new QuickSearch);
+    std::shared_ptr<QuickSearch> search(new QuickSearch(nullptr));
     QuickSearch &s = *search;
     reader.read(s.m_rows);
-    reader.read(s.m_names);
-    reader.read(s.m_englishNames);
     reader.read(s.m_terms);
     reader.read(s.m_termTexts);
     QString sources;
@@ -95,11 +93,15 @@ std::shared_ptr<const QuickSearch> QuickSearch::load(icd::StoredIndexReader &rea
     reader.read(s.m_termRowStart);
     reader.read(s.m_termRows);
     reader.finish();
-    if (s.m_entries.size() != s.m_rows.size() * 2 + s.m_terms.size() + 1 || !endsFit(sourceEnds, sources.size())
+    s.m_codes = codes();
+    if (!s.m_codes || s.m_entries.size() != s.m_rows.size() * 2 + s.m_terms.size() + 1 || !endsFit(sourceEnds, sources.size())
         || !s.m_words.assign(std::move(words), std::move(wordEnds)) || !s.wordsFit()
         || !startsFit(s.m_rowTermStart, s.m_rows.size(), s.m_rowTerms.size())
         || !std::all_of(s.m_rowTerms.begin(), s.m_rowTerms.end(), [&](uint32_t term) { return term < s.m_terms.size(); })
-        || !startsFit(s.m_termRowStart, s.m_terms.size(), s.m_termRows.size()))
+        || !startsFit(s.m_termRowStart, s.m_terms.size(), s.m_termRows.size())
+        || !std::all_of(s.m_rows.begin(), s.m_rows.end(), [&](const Row &row) {
+               return row.tableRow < s.m_codes->texts.rows() && row.codeLength <= 7;
+           }))
         throw icd::StoredIndexUnusable{};
     uint32_t from = 0;
     for (const uint32_t end : sourceEnds) {

@@ -2,8 +2,9 @@
 
 #include "core/contentdigest.h"
 #include "core/storedindex.h"
+#include "db/codetexts.h"
 #include "search/indexquery.h"
-#include "search/indextexts.h"
+#include "db/indextexts.h"
 #include "search/nocasetext.h"
 #include "search/rowbits.h"
 #include "search/runpostings.h"
@@ -12,11 +13,8 @@
 
 namespace {
 
-const QString icd10Rows =
-    QStringLiteral("SELECT ICD10_NO, ICD10_CNAME, ICD10_ENAME, ICD10_FLAG FROM ICD10 ORDER BY ICD10_NO");
 const QString icd9Rows = QStringLiteral("SELECT ICD9_NO, ICD9_NAME, ICD9_NAME2 FROM ICD9");
 const QString mappingRows = QStringLiteral("SELECT ICD9_NO, ICD10_NO FROM CM ORDER BY ICD9_NO");
-const QString icd10Size = TableSizeStatement("ICD10", {"ICD10_NO", "ICD10_CNAME", "ICD10_ENAME", "ICD10_FLAG"});
 const QString icd9Size = TableSizeStatement("ICD9", {"ICD9_NO", "ICD9_NAME", "ICD9_NAME2"});
 const QString mappingSize = TableSizeStatement("CM", {"ICD9_NO", "ICD10_NO"});
 
@@ -28,7 +26,7 @@ constexpr std::size_t maxFlagValues = 16;
 // written after.
 constexpr char storedName[] = "code index";
 constexpr char storedSizesName[] = "code index sizes";
-constexpr quint32 storedFormat = 1;
+constexpr quint32 storedFormat = 2;
 // More than any code table holds: a stored size beyond it is not believed.
 constexpr qint64 maxTableBytes = qint64(1) << 30;
 
@@ -55,10 +53,10 @@ std::unique_ptr<RunPostings> postingsOf(const IndexTexts &table, int column, con
 CodeIndex::CodeIndex() = default;
 CodeIndex::~CodeIndex() = default;
 
-std::shared_ptr<const CodeIndex> CodeIndex::build(sqlite3 *db, const BuildCancelFlag &cancelled)
+std::shared_ptr<const CodeIndex> CodeIndex::build(sqlite3 *db, const QString &address, const BuildCancelFlag &cancelled)
 {
     std::shared_ptr<CodeIndex> index(new CodeIndex);
-    index->readTables(db, cancelled);
+    index->readTables(db, address, cancelled);
     const IndexTexts &table = *index->m_table;
     const qsizetype rows = table.rows();
     while (index->m_firstCode < rows && table.isNull(index->m_firstCode, codeColumn))
@@ -96,11 +94,11 @@ std::shared_ptr<const CodeIndex> CodeIndex::build(sqlite3 *db, const BuildCancel
     return index;
 }
 
-void CodeIndex::readTables(sqlite3 *db, const BuildCancelFlag &cancelled)
+void CodeIndex::readTables(sqlite3 *db, const QString &address, const BuildCancelFlag &cancelled)
 {
     // The sizes stored with the index spare measuring the tables, a read
     // of every row; they need not fit, as they only make room.
-    std::vector<TableSize> sizes(3);
+    std::vector<TableSize> sizes(2);
     try {
         icd::StoredIndexReader reader(db, storedSizesName, storedFormat, 0);
         for (TableSize &size : sizes)
@@ -111,16 +109,16 @@ void CodeIndex::readTables(sqlite3 *db, const BuildCancelFlag &cancelled)
                 throw icd::StoredIndexUnusable{};
         }
     } catch (const icd::StoredIndexUnusable &) {
-        sizes = {MeasureTable(db, icd10Size), MeasureTable(db, icd9Size), MeasureTable(db, mappingSize)};
+        sizes = {MeasureTable(db, icd9Size), MeasureTable(db, mappingSize)};
     }
-    m_table = std::make_unique<IndexTexts>(4);
-    m_table->read(db, icd10Rows, {chineseColumn, englishColumn}, sizes[0], cancelled);
+    m_codeTexts = SharedCodeTexts(address, db, cancelled);
+    m_table = &m_codeTexts->texts;
     m_icd9 = std::make_unique<IndexTexts>(3);
-    m_icd9->read(db, icd9Rows, {1, 2}, sizes[1], cancelled);
+    m_icd9->read(db, icd9Rows, {1, 2}, sizes[0], cancelled);
     m_mapping = std::make_unique<IndexTexts>(2);
-    m_mapping->read(db, mappingRows, {}, sizes[2], cancelled);
+    m_mapping->read(db, mappingRows, {}, sizes[1], cancelled);
     icd::ContentDigest digest;
-    m_table->addTo(digest);
+    digest.addValue(m_codeTexts->digest);
     m_icd9->addTo(digest);
     m_mapping->addTo(digest);
     m_rowsDigest = digest.value();
@@ -190,9 +188,10 @@ void CodeIndex::store(sqlite3 *db) const
     writer.add(m_targets);
     icd::WriteStoredIndex(db, storedName, storedFormat, m_rowsDigest, writer.body());
     icd::StoredIndexWriter sizes;
-    for (const IndexTexts *texts : {m_table.get(), m_icd9.get(), m_mapping.get()})
+    for (const IndexTexts *texts : {m_icd9.get(), m_mapping.get()})
         sizes.add(texts->size());
     icd::WriteStoredIndex(db, storedSizesName, storedFormat, 0, sizes.body());
+    StoreCodeTextsSize(db, *m_codeTexts);
 }
 
 QByteArrayView CodeIndex::cell(int row, int column) const

@@ -19,6 +19,7 @@
 // read. Read-only once built.
 class IndexTexts;
 class RunPostings;
+struct CodeTexts;
 struct PreparedTest;
 struct sqlite3;
 
@@ -26,10 +27,13 @@ class CodeIndex final {
 public:
     // Reads the code tables through a connection of its own (any thread),
     // and takes the orders and lists the data tool stored for these very
-    // rows, working them out when it stored none. Raises an icd::Error with
-    // the engine's message when the tables cannot be read, BuildCancelled
-    // once cancelled is set.
-    static std::shared_ptr<const CodeIndex> build(sqlite3 *db, const BuildCancelFlag &cancelled);
+    // rows, working them out when it stored none. The ICD10 texts are
+    // shared with the other builds of the database at address, the one db
+    // was opened on (see SharedCodeTexts); an empty address reads them
+    // alone. Raises an icd::Error with the engine's message when the tables
+    // cannot be read, BuildCancelled once cancelled is set.
+    static std::shared_ptr<const CodeIndex> build(sqlite3 *db, const QString &address,
+                                                  const BuildCancelFlag &cancelled);
     ~CodeIndex();
 
     // Stores the orders and lists in the database, for build to take them
@@ -61,7 +65,7 @@ public:
 
 private:
     CodeIndex();
-    void readTables(sqlite3 *db, const BuildCancelFlag &cancelled);
+    void readTables(sqlite3 *db, const QString &address, const BuildCancelFlag &cancelled);
     // Takes the orders and lists stored for these rows; false when there
     // are none that fit.
     bool loadStored(sqlite3 *db);
@@ -94,8 +98,9 @@ private:
     Narrowing endingNarrowing(const std::vector<quint32> &endings, int column, QByteArrayView suffix) const;
 
     // ICD10 in the engine's order of ICD10_NO: code, Chinese name, English
-    // name, flag.
-    std::unique_ptr<IndexTexts> m_table;
+    // name, flag; m_table points into m_codeTexts.
+    std::shared_ptr<const CodeTexts> m_codeTexts;
+    const IndexTexts *m_table = nullptr;
     qsizetype m_firstCode = 0; // rows before it have a NULL code
     std::vector<quint32> m_malformedRows;
     std::vector<std::pair<QByteArray, RowBits>> m_flags; // the rows of each flag value

@@ -11,7 +11,7 @@ CodeIndexService::CodeIndexService(QObject *parent)
           [](const QString &address, const BuildCancelFlag &cancelled) {
               const ReaderConnection connection(address);
               try {
-                  return CodeIndex::build(connection.handle(), cancelled);
+                  return CodeIndex::build(connection.handle(), address, cancelled);
               } catch (const DamagedFileError &damage) {
                   // The index reads every row: one damaged page stops it,
                   // while the windows that read a few rows at a time still

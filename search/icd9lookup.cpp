@@ -2,7 +2,7 @@
 
 #include "search/codelists.h"
 #include "search/indexquery.h"
-#include "search/indextexts.h"
+#include "db/indextexts.h"
 #include "search/nocasetext.h"
 #include "search/rowbits.h"
 #include "search/runpostings.h"

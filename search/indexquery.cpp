@@ -1,7 +1,7 @@
 #include "search/codeindex.h"
 
 #include "search/indexquery.h"
-#include "search/indextexts.h"
+#include "db/indextexts.h"
 #include "search/nocasetext.h"
 #include "search/rowbits.h"
 #include "search/runpostings.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/indextexts.h"
+#include "db/indextexts.h"
 #include "search/likematch.h"
 #include "search/nocasetext.h"
 #include "search/rowbits.h"

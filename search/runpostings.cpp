@@ -1,7 +1,7 @@
 #include "search/runpostings.h"
 
 #include "core/storedindex.h"
-#include "search/indextexts.h"
+#include "db/indextexts.h"
 #include "search/nocasetext.h"
 
 #include <QList>

@@ -10,7 +10,7 @@ void WriteStoredIndexes(sqlite3 *db)
 {
     try {
         const BuildCancelFlag never{false};
-        CodeIndex::build(db, never)->store(db);
+        CodeIndex::build(db, {}, never)->store(db);
         quick::StoreQuickSearch(db);
     } catch (const icd::Error &error) {
         throw InputError(QString(), 0, QStringLiteral("無法寫入搜尋索引：") + error.message());

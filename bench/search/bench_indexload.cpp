@@ -10,6 +10,7 @@
 // database and 5 rounds.
 
 #include "core/fileaddress.h"
+#include "core/fileidentity.h"
 #include "quicksearch/quicksearchload.h"
 #include "quicksearch/quicksearchservice.h"
 #include "search/codeindex.h"
@@ -151,8 +152,13 @@ int main(int argc, char **argv)
         std::printf("Cannot copy %s without its stored indexes.\n", qPrintable(database));
         return 1;
     }
-    const QString storedAddress = icd::ImmutableFileAddress(database);
-    const QString plainAddress = icd::ImmutableFileAddress(plain);
+    // Addresses that name the files, as the program's do.
+    const auto address = [](const QString &path) {
+        const std::optional<icd::FileIdentity> identity = icd::IdentityOfFileAt(path);
+        return identity ? icd::IdentifiedFileAddress(path, *identity) : icd::ImmutableFileAddress(path);
+    };
+    const QString storedAddress = address(database);
+    const QString plainAddress = address(plain);
 
     std::printf("Machine load (1, 5, 15 min): %s\n", MachineLoad().constData());
     std::printf("Both indexes from the start of their builds to usable, median of %d (processor, wall clock):\n", rounds);

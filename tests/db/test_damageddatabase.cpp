@@ -9,6 +9,7 @@
 #include "db/databasefilecheck.h"
 #include "db/enginefailure.h"
 #include "db/rowreader.h"
+#include "quicksearch/quicksearchservice.h"
 #include "search/codeindexservice.h"
 #include "tests/support/testsupport.h"
 #include "tests/support/windowtestsupport.h"
@@ -111,6 +112,7 @@ void TestDamagedDatabase::everyReaderTellsAFailedReadFromTheEnd_data()
     QTest::newRow("chapter listing") << 2;
     QTest::newRow("code tree") << 3;
     QTest::newRow("code index") << 4;
+    QTest::newRow("both indexes at once") << 5;
 }
 
 void TestDamagedDatabase::everyReaderTellsAFailedReadFromTheEnd()
@@ -159,6 +161,18 @@ void TestDamagedDatabase::everyReaderTellsAFailedReadFromTheEnd()
         // Every search needs the index: the message says what still works.
         QVERIFY2(message.contains(QStringLiteral("章節瀏覽與樹狀瀏覽仍可")), qPrintable(message));
         break;
+    case 5: {
+        // They share one reading of the codes: each still meets the damage.
+        CodeIndexService codes;
+        QuickSearchService quick;
+        const QString address = TestDatabase().address();
+        codes.prepare(address, TestDatabase().generation());
+        quick.prepare(address, TestDatabase().generation());
+        const QString codesMessage = errorOf([&] { codes.index(address, TestDatabase().generation()); });
+        QVERIFY2(codesMessage.contains(QStringLiteral("章節瀏覽與樹狀瀏覽仍可")), qPrintable(codesMessage));
+        message = errorOf([&] { quick.search(address, TestDatabase().generation()); });
+        break;
+    }
     }
     QVERIFY2(message.startsWith(damagedSentence), qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("malformed")), "the engine's own text follows");

@@ -5,6 +5,7 @@
 #include "quicksearch/quicksearch.h"
 
 #include "core/storedindex.h"
+#include "db/codetexts.h"
 
 #include <QTest>
 #include <memory>
@@ -202,10 +203,17 @@ void TestQuickSearch::wordsPastTwoBytes()
             word += QChar(u'a' + n % 26);
         return word;
     };
-    QList<CodeRow> many;
-    for (int i = 0; i < 70000; ++i)
-        many.append({QStringLiteral("A%1").arg(i, 5, 10, QLatin1Char('0')), QString(), wordOf(i), true});
-    const QuickSearch built(many, {});
+    IndexTexts table(CodeTexts::columns);
+    const bool nulls[CodeTexts::columns] = {};
+    QStringList codes;
+    for (int i = 0; i < 70000; ++i) {
+        codes << QStringLiteral("A%1").arg(i, 5, 10, QLatin1Char('0'));
+        const QByteArray cells[] = {codes.last().toUtf8(), QByteArray(), wordOf(i).toUtf8(), QByteArray("Y")};
+        const QByteArrayView views[] = {cells[0], cells[1], cells[2], cells[3]};
+        table.append(views, nulls, {CodeTexts::ChineseName, CodeTexts::EnglishName});
+    }
+    const auto texts = DigestCodeTexts(std::move(table));
+    const QuickSearch built(texts, {});
     icd::StoredIndexWriter writer;
     built.store(writer);
     sqlite3 *db = nullptr;
@@ -213,13 +221,13 @@ void TestQuickSearch::wordsPastTwoBytes()
     const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> closer(db, sqlite3_close);
     icd::WriteStoredIndex(db, "quick", 1, 0, writer.body());
     icd::StoredIndexReader reader(db, "quick", 1, 0);
-    const auto loaded = QuickSearch::load(reader);
+    const auto loaded = QuickSearch::load(reader, [&] { return texts; });
     // Rows alike score alike: a word read back as another would not fit its own row.
     const double score = built.find(wordOf(3)).value(0).score;
     for (const int i : {3, 65535, 65536, 69999}) {
         for (const QuickSearch *search : {&built, loaded.get()}) {
             const QuickHit hit = search->find(wordOf(i)).value(0);
-            QCOMPARE(hit.code, many[i].code);
+            QCOMPARE(hit.code, codes[i]);
             QCOMPARE(hit.score, score);
         }
     }

@@ -36,9 +36,10 @@ QString changedCopy(const QTemporaryDir &folder, const QString &name, const QStr
 
 std::shared_ptr<const CodeIndex> codeIndexOf(const QString &path)
 {
-    const ReaderConnection connection(icd::ImmutableFileAddress(path));
+    const QString address = icd::ImmutableFileAddress(path);
+    const ReaderConnection connection(address);
     const BuildCancelFlag never{false};
-    return CodeIndex::build(connection.handle(), never);
+    return CodeIndex::build(connection.handle(), address, never);
 }
 
 quick::LoadedQuickSearch quickSearchOf(const QString &path)

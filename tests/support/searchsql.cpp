@@ -186,7 +186,7 @@ std::shared_ptr<const CodeIndex> OpenDatabaseIndex()
     if (!index || generation != TestDatabase().generation()) {
         const ReaderConnection connection(TestDatabase().address());
         const BuildCancelFlag never{false};
-        index = CodeIndex::build(connection.handle(), never);
+        index = CodeIndex::build(connection.handle(), TestDatabase().address(), never);
         generation = TestDatabase().generation();
     }
     return index;

@@ -1,10 +1,11 @@
-#include "search/indextexts.h"
+#include "db/indextexts.h"
 
 #include "core/contentdigest.h"
 #include "core/textfold.h"
 #include "db/rowreader.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -39,27 +40,37 @@ void IndexTexts::read(sqlite3 *db, const QString &statement, std::initializer_li
         m_malformed.reserve(std::size_t(rows));
     }
     RowReader reader(db, statement, {});
+    std::vector<QByteArrayView> cells(static_cast<std::size_t>(m_columns));
+    std::unique_ptr<bool[]> nulls(new bool[std::size_t(m_columns)]);
     for (qsizetype row = 0; reader.next(); ++row) {
         if (row % rowsBetweenChecks == 0)
             StopIfCancelled(cancelled);
-        bool wellFormed = true;
         for (int column = 0; column < m_columns; ++column) {
-            QByteArrayView text = reader.text(column);
-            QByteArray folded;
-            if (std::find(names.begin(), names.end(), column) != names.end()
-                && icd::HoldsCompatibilityIdeographs(text)) {
-                folded = icd::FoldUtf8(text);
-                text = folded;
-            }
-            wellFormed = wellFormed && isWellFormed(text);
-            Column &texts = m_cells[std::size_t(column)];
-            texts.bytes.append(text.data(), std::size_t(text.size()));
-            texts.bytes.push_back('\0');
-            texts.starts.push_back(quint32(texts.bytes.size()));
-            m_nulls.push_back(reader.isNull(column));
+            cells[std::size_t(column)] = reader.text(column);
+            nulls[std::size_t(column)] = reader.isNull(column);
         }
-        m_malformed.push_back(!wellFormed);
+        append(cells.data(), nulls.get(), names);
     }
+}
+
+void IndexTexts::append(const QByteArrayView *cells, const bool *nulls, std::initializer_list<int> names)
+{
+    bool wellFormed = true;
+    for (int column = 0; column < m_columns; ++column) {
+        QByteArrayView text = cells[column];
+        QByteArray folded;
+        if (std::find(names.begin(), names.end(), column) != names.end() && icd::HoldsCompatibilityIdeographs(text)) {
+            folded = icd::FoldUtf8(text);
+            text = folded;
+        }
+        wellFormed = wellFormed && isWellFormed(text);
+        Column &texts = m_cells[std::size_t(column)];
+        texts.bytes.append(text.data(), std::size_t(text.size()));
+        texts.bytes.push_back('\0');
+        texts.starts.push_back(quint32(texts.bytes.size()));
+        m_nulls.push_back(nulls[column]);
+    }
+    m_malformed.push_back(!wellFormed);
 }
 
 TableSize IndexTexts::size() const

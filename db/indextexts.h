@@ -43,6 +43,9 @@ public:
     // folded where they hold compatibility ideographs.
     void read(sqlite3 *db, const QString &statement, std::initializer_list<int> names, const TableSize &size,
               const BuildCancelFlag &cancelled);
+    // Adds one row, a cell and whether it is NULL for each column, as read
+    // does.
+    void append(const QByteArrayView *cells, const bool *nulls, std::initializer_list<int> names);
     // The size of what was read.
     TableSize size() const;
 

@@ -4,6 +4,7 @@
 #include "db/codetexts.h"
 
 #include "quicksearch/codequery.h"
+#include "quicksearch/postinglists.h"
 #include "quicksearch/searchtext.h"
 
 #include <QRegularExpression>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <numeric>
 #include <string_view>
+#include <unordered_map>
 
 namespace quick {
 
@@ -143,7 +145,6 @@ QuickSearch::QuickSearch(std::shared_ptr<const CodeTexts> codes, const QList<Ent
     if (!std::is_sorted(input.begin(), input.end(), byCode))
         std::stable_sort(input.begin(), input.end(), byCode);
     m_rows.reserve(input.size());
-    m_wordsByLength.resize(64);
     for (const auto &[code, tableRow] : input) {
         stopEvery(cancelled, m_rows.size());
         if (code.isEmpty() || code.size() > 7 || (!m_rows.empty() && code == rowCode(uint32_t(m_rows.size() - 1))))
@@ -157,14 +158,21 @@ QuickSearch::QuickSearch(std::shared_ptr<const CodeTexts> codes, const QList<Ent
         m_rows.push_back(row);
         m_rows.back().side = sideOf(chineseName(uint32_t(m_rows.size() - 1)));
     }
-    m_entries.reserve(m_rows.size() * 2 + size_t(terms.size()));
+    m_entries.reserve(m_rows.size() * 2 + size_t(terms.size()) + 1);
     for (uint32_t row = 0; row < m_rows.size(); ++row) {
         stopEvery(cancelled, row);
         addEntry(FoldText(chineseName(row)));
         addEntry(FoldText(englishName(row)));
     }
     buildTermRows(terms, cancelled);
+    m_entries.push_back({uint32_t(m_chars.size()), uint32_t(m_wideWordSequence.size())});
     buildPostings(cancelled);
+    narrowWordSequence();
+    indexWords();
+    // What grew while building is held for as long as the program runs.
+    m_chars.shrink_to_fit();
+    m_termRowStart.shrink_to_fit();
+    m_termRows.shrink_to_fit();
 }
 
 std::pair<uint32_t, uint32_t> QuickSearch::rowsStartingWith(const QString &prefix, int most) const
@@ -200,29 +208,71 @@ QString QuickSearch::englishName(uint32_t row) const
     return QString::fromUtf8(name.first(std::min(name.size(), englishNameLimit)));
 }
 
-int QuickSearch::wordId(const QByteArray &word, bool add)
+const uint32_t *QuickSearch::entryWords(uint32_t e, std::vector<uint32_t> &scratch) const
 {
-    const auto found = m_wordIds.find(std::string_view(word.constData(), size_t(word.size())));
-    if (found != m_wordIds.end())
-        return found->second;
-    return add ? addWord(word) : -1;
+    const uint32_t first = m_entries[e].firstWord;
+    if (!m_wideWordSequence.empty())
+        return m_wideWordSequence.data() + first;
+    scratch.assign(m_wordSequence.begin() + first, m_wordSequence.begin() + m_entries[e + 1].firstWord);
+    return scratch.data();
 }
 
-int QuickSearch::addWord(const QByteArray &word)
+uint32_t QuickSearch::wordFrequency(uint32_t word) const
 {
-    const int id = int(m_words.size());
-    m_words.push_back(word);
-    m_wordIds.emplace(word.toStdString(), id);
-    m_stems[WordStem(word).toStdString()].push_back(id);
-    m_wordsByLength[std::min<qsizetype>(word.size(), 63)].push_back(id);
-    return id;
+    return PostingCount(m_wordPostings.data() + m_wordStart[word]);
+}
+
+std::pair<const uint32_t *, const uint32_t *> QuickSearch::wordsOfLength(size_t length) const
+{
+    return {m_wordsByLength.data() + m_lengthStart[length], m_wordsByLength.data() + m_lengthStart[length + 1]};
+}
+
+void QuickSearch::narrowWordSequence()
+{
+    if (m_words.size() > 65536) {
+        m_wideWordSequence.shrink_to_fit();
+        return;
+    }
+    m_wordSequence.assign(m_wideWordSequence.begin(), m_wideWordSequence.end());
+    m_wideWordSequence = {};
+}
+
+void QuickSearch::indexWords()
+{
+    // Both by counting: each list keeps its words in the order of their ids.
+    const auto words = size_t(m_words.size());
+    std::vector<uint32_t> stemOf(words);
+    m_stems = {};
+    for (size_t id = 0; id < words; ++id) {
+        const QByteArray stem = WordStem(m_words.bytes(int(id)));
+        stemOf[id] = uint32_t(m_stems.add(std::string_view(stem.constData(), size_t(stem.size()))));
+    }
+    auto group = [words](const std::vector<uint32_t> &keyOf, size_t keys, std::vector<uint32_t> &start,
+                         std::vector<uint32_t> &ids) {
+        start.assign(keys + 1, 0);
+        for (const uint32_t key : keyOf)
+            ++start[key + 1];
+        for (size_t k = 0; k < keys; ++k)
+            start[k + 1] += start[k];
+        ids.resize(words);
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (size_t id = 0; id < words; ++id)
+            ids[fill[keyOf[id]]++] = uint32_t(id);
+    };
+    group(stemOf, size_t(m_stems.size()), m_stemWordStart, m_stemWords);
+    std::vector<uint32_t> lengthOf(words);
+    for (size_t id = 0; id < words; ++id)
+        lengthOf[id] = uint32_t(std::min(m_words.at(int(id)).size(), longestWordLength));
+    group(lengthOf, longestWordLength + 1, m_lengthStart, m_wordsByLength);
 }
 
 void QuickSearch::addEntry(const QString &folded)
 {
     Entry entry{};
     entry.firstChar = uint32_t(m_chars.size());
-    entry.firstWord = uint32_t(m_wordSequence.size());
+    entry.firstWord = uint32_t(m_wideWordSequence.size());
+    uint32_t charCount = 0;
+    uint32_t wordCount = 0;
     const QStringView text(folded);
     for (qsizetype i = 0; i < text.size(); ++i) {
         bool filler = false;
@@ -235,15 +285,15 @@ void QuickSearch::addEntry(const QString &folded)
         }
         const char16_t c = text[i].unicode();
         if (!filler && (IsChineseCharacter(c) || QChar::isSurrogate(c)) && !IsFillerCharacter(c)
-            && entry.charCount < 1000) {
+            && charCount < 1000) {
             m_chars.push_back(c);
-            ++entry.charCount;
+            ++charCount;
         }
     }
     for (const QByteArray &word : EnglishWords(folded)) {
-        if (!IsFillerWord(word) && entry.wordCount < 1000) {
-            m_wordSequence.push_back(uint32_t(wordId(word, true)));
-            ++entry.wordCount;
+        if (!IsFillerWord(word) && wordCount < 1000) {
+            m_wideWordSequence.push_back(uint32_t(m_words.add(std::string_view(word.constData(), size_t(word.size())))));
+            ++wordCount;
         }
     }
     m_entries.push_back(entry);
@@ -290,18 +340,19 @@ void QuickSearch::buildTermRows(const QList<EntryTerm> &terms, const BuildCancel
 
 void QuickSearch::buildPostings(const BuildCancelFlag *cancelled)
 {
-    // Characters and words, each counted once an entry, then laid out.
+    // Characters and words, each counted once an entry, laid out as plain
+    // ids and then coded list by list.
     m_charSlot.assign(65536, -1);
+    const auto words = size_t(m_words.size());
     std::vector<uint32_t> charCount;
     std::vector<uint32_t> lastEntry;
-    std::vector<uint32_t> wordCount(m_words.size(), 0);
-    std::vector<uint32_t> lastWordEntry(m_words.size(), UINT32_MAX);
-    for (uint32_t e = 0; e < m_entries.size(); ++e) {
+    std::vector<uint32_t> wordCount(words, 0);
+    std::vector<uint32_t> lastWordEntry(words, UINT32_MAX);
+    const uint32_t entries = entryCount();
+    for (uint32_t e = 0; e < entries; ++e) {
         stopEvery(cancelled, e);
-        const Entry &entry = m_entries[e];
-        for (uint32_t i = 0; i < entry.charCount; ++i) {
-            const char16_t c = m_chars[entry.firstChar + i];
-            int32_t &slot = m_charSlot[c];
+        for (uint32_t i = m_entries[e].firstChar; i < m_entries[e + 1].firstChar; ++i) {
+            int32_t &slot = m_charSlot[m_chars[i]];
             if (slot < 0) {
                 slot = int32_t(charCount.size());
                 charCount.push_back(0);
@@ -312,8 +363,8 @@ void QuickSearch::buildPostings(const BuildCancelFlag *cancelled)
                 ++charCount[size_t(slot)];
             }
         }
-        for (uint32_t i = 0; i < entry.wordCount; ++i) {
-            const uint32_t w = m_wordSequence[entry.firstWord + i];
+        for (uint32_t i = m_entries[e].firstWord; i < m_entries[e + 1].firstWord; ++i) {
+            const uint32_t w = m_wideWordSequence[i];
             if (lastWordEntry[w] != e) {
                 lastWordEntry[w] = e;
                 ++wordCount[w];
@@ -325,59 +376,69 @@ void QuickSearch::buildPostings(const BuildCancelFlag *cancelled)
         for (size_t i = 0; i < counts.size(); ++i)
             start[i + 1] = start[i] + counts[i];
     };
-    layOut(charCount, m_charStart);
-    layOut(wordCount, m_wordStart);
-    m_charPostings.resize(m_charStart.back());
-    m_wordPostings.resize(m_wordStart.back());
-    std::vector<uint32_t> charFill(m_charStart.begin(), m_charStart.end() - 1);
-    std::vector<uint32_t> wordFill(m_wordStart.begin(), m_wordStart.end() - 1);
+    std::vector<uint32_t> charStart, wordStart;
+    layOut(charCount, charStart);
+    layOut(wordCount, wordStart);
+    std::vector<uint32_t> charPostings(charStart.back());
+    std::vector<uint32_t> wordPostings(wordStart.back());
+    std::vector<uint32_t> charFill(charStart.begin(), charStart.end() - 1);
+    std::vector<uint32_t> wordFill(wordStart.begin(), wordStart.end() - 1);
     std::fill(lastEntry.begin(), lastEntry.end(), UINT32_MAX);
     std::fill(lastWordEntry.begin(), lastWordEntry.end(), UINT32_MAX);
-    for (uint32_t e = 0; e < m_entries.size(); ++e) {
-        const Entry &entry = m_entries[e];
-        for (uint32_t i = 0; i < entry.charCount; ++i) {
-            const auto slot = size_t(m_charSlot[m_chars[entry.firstChar + i]]);
+    for (uint32_t e = 0; e < entries; ++e) {
+        for (uint32_t i = m_entries[e].firstChar; i < m_entries[e + 1].firstChar; ++i) {
+            const auto slot = size_t(m_charSlot[m_chars[i]]);
             if (lastEntry[slot] != e) {
                 lastEntry[slot] = e;
-                m_charPostings[charFill[slot]++] = e;
+                charPostings[charFill[slot]++] = e;
             }
         }
-        for (uint32_t i = 0; i < entry.wordCount; ++i) {
-            const uint32_t w = m_wordSequence[entry.firstWord + i];
+        for (uint32_t i = m_entries[e].firstWord; i < m_entries[e + 1].firstWord; ++i) {
+            const uint32_t w = m_wideWordSequence[i];
             if (lastWordEntry[w] != e) {
                 lastWordEntry[w] = e;
-                m_wordPostings[wordFill[w]++] = e;
+                wordPostings[wordFill[w]++] = e;
             }
         }
     }
-    // Every row's entries: its two names, then the terms that lead to it.
-    std::vector<uint32_t> perRow(m_rows.size(), 2);
+    auto code = [](const std::vector<uint32_t> &start, const std::vector<uint32_t> &ids,
+                   std::vector<uint32_t> &codedStart, std::vector<uint8_t> &coded) {
+        coded.clear();
+        coded.reserve(ids.size() * 2);
+        codedStart.assign(1, 0);
+        for (size_t k = 0; k + 1 < start.size(); ++k) {
+            AppendPostings(coded, ids.data() + start[k], start[k + 1] - start[k]);
+            codedStart.push_back(uint32_t(coded.size()));
+        }
+        coded.shrink_to_fit();
+    };
+    code(charStart, charPostings, m_charStart, m_charPostings);
+    code(wordStart, wordPostings, m_wordStart, m_wordPostings);
+    // Every row's terms, in the order of the terms.
+    std::vector<uint32_t> perRow(m_rows.size(), 0);
     for (const uint32_t row : m_termRows)
         ++perRow[row];
-    layOut(perRow, m_rowEntryStart);
-    m_rowEntries.resize(m_rowEntryStart.back());
-    std::vector<uint32_t> fill(m_rowEntryStart.begin(), m_rowEntryStart.end() - 1);
-    for (uint32_t row = 0; row < m_rows.size(); ++row) {
-        m_rowEntries[fill[row]++] = row * 2;
-        m_rowEntries[fill[row]++] = row * 2 + 1;
-    }
-    const uint32_t firstTermEntry = uint32_t(m_rows.size() * 2);
+    layOut(perRow, m_rowTermStart);
+    m_rowTerms.resize(m_rowTermStart.back());
+    std::vector<uint32_t> fill(m_rowTermStart.begin(), m_rowTermStart.end() - 1);
     for (uint32_t term = 0; term < m_terms.size(); ++term) {
         for (uint32_t i = m_termRowStart[term]; i < m_termRowStart[term + 1]; ++i)
-            m_rowEntries[fill[m_termRows[i]]++] = firstTermEntry + term;
+            m_rowTerms[fill[m_termRows[i]]++] = term;
     }
 }
 
 qsizetype QuickSearch::memoryUse() const
 {
     qsizetype bytes = qsizetype(m_rows.capacity() * sizeof(Row)) + qsizetype(m_entries.capacity() * sizeof(Entry))
-                      + qsizetype(m_chars.capacity() * 2) + qsizetype(m_wordSequence.capacity() * 4)
-                      + qsizetype(m_charSlot.capacity() * 4 + m_charStart.capacity() * 4 + m_charPostings.capacity() * 4)
-                      + qsizetype(m_wordStart.capacity() * 4 + m_wordPostings.capacity() * 4)
-                      + qsizetype(m_rowEntryStart.capacity() * 4 + m_rowEntries.capacity() * 4)
+                      + qsizetype(m_chars.capacity() * 2)
+                      + qsizetype(m_wordSequence.capacity() * 2 + m_wideWordSequence.capacity() * 4)
+                      + qsizetype(m_charSlot.capacity() * 4 + m_charStart.capacity() * 4 + m_charPostings.capacity())
+                      + qsizetype(m_wordStart.capacity() * 4 + m_wordPostings.capacity())
+                      + m_words.memoryUse() + m_stems.memoryUse()
+                      + qsizetype((m_stemWordStart.capacity() + m_stemWords.capacity()) * 4)
+                      + qsizetype((m_lengthStart.capacity() + m_wordsByLength.capacity()) * 4)
+                      + qsizetype(m_rowTermStart.capacity() * 4 + m_rowTerms.capacity() * 4)
                       + qsizetype(m_termRowStart.capacity() * 4 + m_termRows.capacity() * 4);
-    for (const QByteArray &word : m_words)
-        bytes += word.capacity() + 48; // the word, its hash node and its stem's
     bytes += qsizetype(m_terms.capacity() * sizeof(Term)) + m_termTexts.capacity() * 2;
     for (const QString &source : m_sources)
         bytes += source.capacity() * 2 + 24;
@@ -423,7 +484,7 @@ QString QuickSearch::traditional(const QString &folded) const
 std::vector<QuickSearch::Token> QuickSearch::tokens(const QString &folded) const
 {
     std::vector<Token> tokens;
-    const double entries = double(m_entries.size()) + 1;
+    const double entries = double(entryCount()) + 1;
     auto weight = [&](double frequency) { return float(std::log(1.0 + entries / (1.0 + frequency))); };
     for (qsizetype i = 0; i < folded.size() && tokens.size() < tokenLimit; ++i) {
         const char16_t c = folded[i].unicode();
@@ -435,7 +496,7 @@ std::vector<QuickSearch::Token> QuickSearch::tokens(const QString &folded) const
         token.chinese = true;
         token.character = c;
         const int32_t slot = m_charSlot[c];
-        token.weight = weight(slot < 0 ? 0 : m_charStart[size_t(slot) + 1] - m_charStart[size_t(slot)]);
+        token.weight = weight(slot < 0 ? 0 : PostingCount(m_charPostings.data() + m_charStart[size_t(slot)]));
         tokens.push_back(std::move(token));
     }
     QList<QByteArray> seen;
@@ -450,24 +511,24 @@ std::vector<QuickSearch::Token> QuickSearch::tokens(const QString &folded) const
             if (std::none_of(token.words.begin(), token.words.end(), [&](const auto &w) { return w.first == uint32_t(id); }))
                 token.words.emplace_back(uint32_t(id), fit);
         };
-        const auto found = m_wordIds.find(word.toStdString());
-        const int exact = found == m_wordIds.end() ? -1 : found->second;
+        auto view = [](const QByteArray &text) { return std::string_view(text.constData(), size_t(text.size())); };
+        const int exact = m_words.find(view(word));
         if (exact >= 0)
             add(exact, 1.0f);
         if (word.size() > 3) {
-            const auto stem = m_stems.find(WordStem(word).toStdString());
-            if (stem != m_stems.end()) {
-                for (const int id : stem->second)
-                    add(id, 0.9f);
+            const int stem = m_stems.find(view(WordStem(word)));
+            if (stem >= 0) {
+                for (uint32_t i = m_stemWordStart[size_t(stem)]; i < m_stemWordStart[size_t(stem) + 1]; ++i)
+                    add(int(m_stemWords[i]), 0.9f);
             }
         }
         if (exact < 0 && word.size() >= 3) {
             // Typing on: the words that start with it, the commonest first.
             std::vector<std::pair<uint32_t, int>> started;
-            for (size_t length = size_t(word.size()) + 1; length < m_wordsByLength.size(); ++length) {
-                for (const int id : m_wordsByLength[length]) {
-                    if (m_words[size_t(id)].startsWith(word))
-                        started.emplace_back(m_wordStart[size_t(id) + 1] - m_wordStart[size_t(id)], id);
+            for (size_t length = size_t(word.size()) + 1; length <= longestWordLength; ++length) {
+                for (auto [id, end] = wordsOfLength(length); id != end; ++id) {
+                    if (m_words.at(int(*id)).starts_with(view(word)))
+                        started.emplace_back(wordFrequency(*id), int(*id));
                 }
             }
             std::sort(started.rbegin(), started.rend());
@@ -478,25 +539,25 @@ std::vector<QuickSearch::Token> QuickSearch::tokens(const QString &folded) const
             // Other forms of the word: the words that share all but its last
             // few letters (anaphylaxis, anaphylactic; psoriasis, psoriatic).
             const qsizetype shared = std::max<qsizetype>(6, word.size() - 3);
-            const QByteArray stem = word.left(shared);
+            const std::string_view stem = view(word).substr(0, size_t(shared));
             int forms = 0;
-            for (size_t length = size_t(shared); length < m_wordsByLength.size() && forms < 20; ++length) {
-                for (const int id : m_wordsByLength[length]) {
-                    if (m_words[size_t(id)].startsWith(stem) && ++forms <= 20)
-                        add(id, 0.7f);
+            for (size_t length = size_t(shared); length <= longestWordLength && forms < 20; ++length) {
+                for (auto [id, end] = wordsOfLength(length); id != end; ++id) {
+                    if (m_words.at(int(*id)).starts_with(stem) && ++forms <= 20)
+                        add(int(*id), 0.7f);
                 }
             }
         }
         if (token.words.empty() && word.size() >= 7) {
             // Two words written as one (gastroesophageal): two tokens.
             for (qsizetype cut = 3; cut + 3 <= word.size(); ++cut) {
-                const auto head = m_wordIds.find(word.left(cut).toStdString());
-                const auto tail = m_wordIds.find(word.mid(cut).toStdString());
-                if (head != m_wordIds.end() && tail != m_wordIds.end()) {
-                    token.words.emplace_back(uint32_t(head->second), 1.0f);
-                    token.weight = weight(m_wordStart[size_t(head->second) + 1] - m_wordStart[size_t(head->second)]);
+                const int head = m_words.find(view(word).substr(0, size_t(cut)));
+                const int tail = m_words.find(view(word).substr(size_t(cut)));
+                if (head >= 0 && tail >= 0) {
+                    token.words.emplace_back(uint32_t(head), 1.0f);
+                    token.weight = weight(wordFrequency(uint32_t(head)));
                     tokens.push_back(token);
-                    token.words.assign(1, {uint32_t(tail->second), 1.0f});
+                    token.words.assign(1, {uint32_t(tail), 1.0f});
                     break;
                 }
             }
@@ -507,10 +568,11 @@ std::vector<QuickSearch::Token> QuickSearch::tokens(const QString &folded) const
             int nearest = limit + 1;
             std::vector<int> found;
             for (qsizetype length = word.size() - limit; length <= word.size() + limit; ++length) {
-                if (length < 1 || size_t(length) >= m_wordsByLength.size())
+                if (length < 1 || size_t(length) > longestWordLength)
                     continue;
-                for (const int id : m_wordsByLength[size_t(length)]) {
-                    const QByteArray &candidate = m_words[size_t(id)];
+                for (auto [at, end] = wordsOfLength(size_t(length)); at != end; ++at) {
+                    const int id = int(*at);
+                    const QByteArray candidate = m_words.bytes(id);
                     if (candidate[0] != word[0] && candidate[1] != word[1])
                         continue;
                     const int distance = EditDistance(word, candidate, nearest);
@@ -527,7 +589,7 @@ std::vector<QuickSearch::Token> QuickSearch::tokens(const QString &folded) const
         }
         double frequency = 0;
         for (const auto &[id, fit] : token.words)
-            frequency += m_wordStart[id + 1] - m_wordStart[id];
+            frequency += wordFrequency(id);
         token.weight = weight(frequency);
         tokens.push_back(std::move(token));
     }
@@ -547,8 +609,8 @@ void QuickSearch::score(const std::vector<Token> &tokens, int side, double offse
     // touched is cleared after it.
     thread_local std::vector<uint64_t> entryMask;
     thread_local std::vector<uint64_t> rowMask;
-    if (entryMask.size() < m_entries.size())
-        entryMask.resize(m_entries.size(), 0);
+    if (entryMask.size() < entryCount())
+        entryMask.resize(entryCount(), 0);
     if (rowMask.size() < m_rows.size())
         rowMask.resize(m_rows.size(), 0);
     std::vector<uint32_t> touched;
@@ -563,23 +625,22 @@ void QuickSearch::score(const std::vector<Token> &tokens, int side, double offse
                 rowMask[r] = 0;
         }
     } clear{touched, rows};
-    auto mark = [&](const uint32_t *begin, const uint32_t *end, uint64_t bit) {
-        for (const uint32_t *e = begin; e != end; ++e) {
-            if (!entryMask[*e])
-                touched.push_back(*e);
-            entryMask[*e] |= bit;
-        }
+    auto mark = [&](const uint8_t *list, uint64_t bit) {
+        ForEachPosting(list, [&](uint32_t e) {
+            if (!entryMask[e])
+                touched.push_back(e);
+            entryMask[e] |= bit;
+        });
     };
     for (size_t t = 0; t < n; ++t) {
         const uint64_t bit = uint64_t(1) << t;
         if (tokens[t].chinese) {
             const int32_t slot = m_charSlot[tokens[t].character];
             if (slot >= 0)
-                mark(m_charPostings.data() + m_charStart[size_t(slot)],
-                     m_charPostings.data() + m_charStart[size_t(slot) + 1], bit);
+                mark(m_charPostings.data() + m_charStart[size_t(slot)], bit);
         } else {
             for (const auto &[id, fit] : tokens[t].words)
-                mark(m_wordPostings.data() + m_wordStart[id], m_wordPostings.data() + m_wordStart[id + 1], bit);
+                mark(m_wordPostings.data() + m_wordStart[id], bit);
         }
     }
     const uint32_t firstTermEntry = uint32_t(m_rows.size() * 2);
@@ -622,6 +683,7 @@ void QuickSearch::score(const std::vector<Token> &tokens, int side, double offse
 
     std::vector<float> titleFit(n);
     std::vector<float> entryFit(n);
+    std::vector<uint32_t> wordScratch;
     auto fitCoverage = [&](const std::vector<float> &fit, const std::vector<float> *other) {
         float sum = 0;
         for (size_t t = 0; t < n; ++t)
@@ -635,18 +697,20 @@ void QuickSearch::score(const std::vector<Token> &tokens, int side, double offse
         float rowCoverage = 0;
         // The row's two names come first; each term then adds to what they
         // cover (a term and a side in the name), but terms never add up.
-        for (uint32_t i = m_rowEntryStart[row]; i < m_rowEntryStart[row + 1]; ++i) {
-            const uint32_t e = m_rowEntries[i];
+        const uint32_t entriesOfRow = 2 + m_rowTermStart[row + 1] - m_rowTermStart[row];
+        for (uint32_t i = 0; i < entriesOfRow; ++i) {
+            const uint32_t e = i < 2 ? row * 2 + i : firstTermEntry + m_rowTerms[m_rowTermStart[row] + i - 2];
             const uint64_t mask = entryMask[e];
-            if (i == m_rowEntryStart[row] + 2)
+            if (i == 2)
                 rowCoverage = fitCoverage(titleFit, nullptr);
             if (!mask)
                 continue;
-            const Entry &entry = m_entries[e];
             const bool isTerm = e >= firstTermEntry;
             const uint32_t owner = isTerm ? e - firstTermEntry : e / 2; // the term, or the row
-            const char16_t *chars = m_chars.data() + entry.firstChar;
-            const uint32_t *words = m_wordSequence.data() + entry.firstWord;
+            const char16_t *chars = m_chars.data() + m_entries[e].firstChar;
+            const uint32_t *words = entryWords(e, wordScratch);
+            const uint32_t charsOfEntry = charCount(e);
+            const uint32_t wordsOfEntry = wordCount(e);
             // How well each token fits this entry, and the entry's own
             // characters and words that the query holds.
             float fit = 0;
@@ -658,7 +722,7 @@ void QuickSearch::score(const std::vector<Token> &tokens, int side, double offse
                     entryFit[t] = 1;
                 } else {
                     for (const auto &[id, quality] : tokens[t].words) {
-                        if (quality > entryFit[t] && std::find(words, words + entry.wordCount, id) != words + entry.wordCount)
+                        if (quality > entryFit[t] && std::find(words, words + wordsOfEntry, id) != words + wordsOfEntry)
                             entryFit[t] = quality;
                     }
                 }
@@ -675,7 +739,7 @@ void QuickSearch::score(const std::vector<Token> &tokens, int side, double offse
             int adjacent = 0;
             int pairs = 0;
             int previousToken = -1;
-            for (uint32_t i = 0; i < entry.charCount; ++i) {
+            for (uint32_t i = 0; i < charsOfEntry; ++i) {
                 int matched = -1;
                 for (size_t t = 0; t < n && matched < 0; ++t) {
                     if (tokens[t].chinese && tokens[t].character == chars[i])
@@ -690,7 +754,7 @@ void QuickSearch::score(const std::vector<Token> &tokens, int side, double offse
                 previousToken = matched;
             }
             previousToken = -1;
-            for (uint32_t i = 0; i < entry.wordCount; ++i) {
+            for (uint32_t i = 0; i < wordsOfEntry; ++i) {
                 int matched = -1;
                 for (size_t t = 0; t < n && matched < 0; ++t) {
                     if (tokens[t].chinese)
@@ -711,7 +775,7 @@ void QuickSearch::score(const std::vector<Token> &tokens, int side, double offse
             }
             for (size_t t = 1; t < n; ++t)
                 pairs += tokens[t].chinese == tokens[t - 1].chinese;
-            const int units = entry.charCount + entry.wordCount;
+            const int units = int(charsOfEntry + wordsOfEntry);
             const double precision = units ? double(held) / units : 0;
             const double order = pairs ? std::min(1.0, double(adjacent) / pairs) : 1.0;
             // A name without the side asked for is not the answer itself.

@@ -2,6 +2,7 @@
 
 #include "core/buildcancel.h"
 #include "quicksearch/entryterms.h"
+#include "quicksearch/wordtable.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -95,22 +96,32 @@ private:
         bool icd9;           // an ICD-9-CM name
     };
     // One searchable text: a row's Chinese or English name (entries 2 row
-    // and 2 row + 1), or a term (entry 2 rows + term).
+    // and 2 row + 1), or a term (entry 2 rows + term). Each runs up to the
+    // next one's start; one more at the end holds where the last one ends.
     struct Entry {
         uint32_t firstChar;  // its meaningful Chinese characters in m_chars
-        uint32_t firstWord;  // its meaningful words in m_wordSequence
-        uint16_t charCount;
-        uint16_t wordCount;
+        uint32_t firstWord;  // its meaningful words in the word sequence
     };
     struct Token;
     struct Scored;
 
     explicit QuickSearch(std::shared_ptr<const CodeTexts> codes);
     void addEntry(const QString &folded);
-    int wordId(const QByteArray &word, bool add);
-    // Adds a word to the words and to the ways of finding it.
-    int addWord(const QByteArray &word);
     void buildPostings(const BuildCancelFlag *cancelled);
+    // Keeps the word sequence in two bytes an id when every id fits.
+    void narrowWordSequence();
+    // The ways of finding words other than by their text: by stem, by length.
+    void indexWords();
+    // Whether stored entries, word sequences and posting lists hold together.
+    bool wordsFit() const;
+    uint32_t entryCount() const { return uint32_t(m_entries.size() - 1); }
+    uint32_t charCount(uint32_t e) const { return m_entries[e + 1].firstChar - m_entries[e].firstChar; }
+    uint32_t wordCount(uint32_t e) const { return m_entries[e + 1].firstWord - m_entries[e].firstWord; }
+    // An entry's word ids, in scratch when they are kept narrower.
+    const uint32_t *entryWords(uint32_t e, std::vector<uint32_t> &scratch) const;
+    uint32_t wordFrequency(uint32_t word) const;
+    // Words of that length, the longest kept for every longer one.
+    std::pair<const uint32_t *, const uint32_t *> wordsOfLength(size_t length) const;
     void buildTermRows(const QList<EntryTerm> &terms, const BuildCancelFlag *cancelled);
     // The sorted rows whose code starts with prefix, at most `most` of them.
     std::pair<uint32_t, uint32_t> rowsStartingWith(const QString &prefix, int most) const;
@@ -131,25 +142,29 @@ private:
     QStringList m_sources;
     std::vector<Entry> m_entries;
     std::vector<char16_t> m_chars;           // folded, fillers left out
-    std::vector<uint32_t> m_wordSequence;    // word ids, fillers left out
-    // Chinese character → entries holding it (each once).
+    // Word ids, fillers left out: in two bytes each while every id fits,
+    // in the wide sequence otherwise (the narrow one then empty).
+    std::vector<uint16_t> m_wordSequence;
+    std::vector<uint32_t> m_wideWordSequence;
+    // Chinese character → entries holding it (each once), as posting lists.
     std::vector<int32_t> m_charSlot;         // 65,536 slots, -1 for none
-    std::vector<uint32_t> m_charStart;       // slot → first posting; one more at the end
-    std::vector<uint32_t> m_charPostings;
-    // Word → entries holding it.
-    struct WordHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view word) const { return std::hash<std::string_view>()(word); }
-    };
-    std::unordered_map<std::string, int, WordHash, std::equal_to<>> m_wordIds;
-    std::vector<QByteArray> m_words;
+    std::vector<uint32_t> m_charStart;       // slot → its list's first byte; one more at the end
+    std::vector<uint8_t> m_charPostings;
+    // Word → entries holding it, as posting lists by word id.
+    WordTable m_words;
     std::vector<uint32_t> m_wordStart;
-    std::vector<uint32_t> m_wordPostings;
-    std::unordered_map<std::string, std::vector<int>> m_stems;
-    std::vector<std::vector<int>> m_wordsByLength;
-    // Row → its entries (its two names, then the terms that lead to it).
-    std::vector<uint32_t> m_rowEntryStart;
-    std::vector<uint32_t> m_rowEntries;
+    std::vector<uint8_t> m_wordPostings;
+    // Stem → the ids of its words, ascending.
+    WordTable m_stems;
+    std::vector<uint32_t> m_stemWordStart;
+    std::vector<uint32_t> m_stemWords;
+    // Length (the last for every longer word) → the ids of its words, ascending.
+    static constexpr size_t longestWordLength = 63;
+    std::vector<uint32_t> m_lengthStart;
+    std::vector<uint32_t> m_wordsByLength;
+    // Row → the terms that lead to it, after its two names.
+    std::vector<uint32_t> m_rowTermStart;
+    std::vector<uint32_t> m_rowTerms;
     // Term entry → the rows it leads to, its own code first.
     std::vector<uint32_t> m_termRowStart;   // by term index
     std::vector<uint32_t> m_termRows;

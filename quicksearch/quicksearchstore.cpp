@@ -2,6 +2,7 @@
 
 #include "core/storedindex.h"
 #include "db/codetexts.h"
+#include "quicksearch/postinglists.h"
 
 #include <algorithm>
 
@@ -48,16 +49,16 @@ void QuickSearch::store(icd::StoredIndexWriter &writer) const
     writer.add(m_entries);
     writer.add(m_chars);
     writer.add(m_wordSequence);
+    writer.add(m_wideWordSequence);
     writer.add(m_charSlot);
     writer.add(m_charStart);
     writer.add(m_charPostings);
-    const auto [words, wordEnds] = joined<QByteArray>(m_words);
-    writer.add(words);
-    writer.add(wordEnds);
+    writer.add(m_words.text());
+    writer.add(m_words.ends());
     writer.add(m_wordStart);
     writer.add(m_wordPostings);
-    writer.add(m_rowEntryStart);
-    writer.add(m_rowEntries);
+    writer.add(m_rowTermStart);
+    writer.add(m_rowTerms);
     writer.add(m_termRowStart);
     writer.add(m_termRows);
 }
@@ -77,6 +78,7 @@ std::shared_ptr<const QuickSearch> QuickSearch::load(icd::StoredIndexReader &rea
     reader.read(s.m_entries);
     reader.read(s.m_chars);
     reader.read(s.m_wordSequence);
+    reader.read(s.m_wideWordSequence);
     reader.read(s.m_charSlot);
     reader.read(s.m_charStart);
     reader.read(s.m_charPostings);
@@ -86,17 +88,16 @@ std::shared_ptr<const QuickSearch> QuickSearch::load(icd::StoredIndexReader &rea
     reader.read(wordEnds);
     reader.read(s.m_wordStart);
     reader.read(s.m_wordPostings);
-    reader.read(s.m_rowEntryStart);
-    reader.read(s.m_rowEntries);
+    reader.read(s.m_rowTermStart);
+    reader.read(s.m_rowTerms);
     reader.read(s.m_termRowStart);
     reader.read(s.m_termRows);
     reader.finish();
     s.m_codes = codes();
-    if (!s.m_codes || s.m_entries.size() != s.m_rows.size() * 2 + s.m_terms.size() || !endsFit(sourceEnds, sources.size())
-        || !endsFit(wordEnds, words.size()) || s.m_charSlot.size() != 65536
-        || !startsFit(s.m_charStart, s.m_charStart.size() - 1, s.m_charPostings.size())
-        || !startsFit(s.m_wordStart, wordEnds.size(), s.m_wordPostings.size())
-        || !startsFit(s.m_rowEntryStart, s.m_rows.size(), s.m_rowEntries.size())
+    if (!s.m_codes || s.m_entries.size() != s.m_rows.size() * 2 + s.m_terms.size() + 1 || !endsFit(sourceEnds, sources.size())
+        || !s.m_words.assign(std::move(words), std::move(wordEnds)) || !s.wordsFit()
+        || !startsFit(s.m_rowTermStart, s.m_rows.size(), s.m_rowTerms.size())
+        || !std::all_of(s.m_rowTerms.begin(), s.m_rowTerms.end(), [&](uint32_t term) { return term < s.m_terms.size(); })
         || !startsFit(s.m_termRowStart, s.m_terms.size(), s.m_termRows.size())
         || !std::all_of(s.m_rows.begin(), s.m_rows.end(), [&](const Row &row) {
                return row.tableRow < s.m_codes->texts.rows() && row.codeLength <= 7;
@@ -107,14 +108,30 @@ std::shared_ptr<const QuickSearch> QuickSearch::load(icd::StoredIndexReader &rea
         s.m_sources << sources.mid(from, end - from);
         from = end;
     }
-    s.m_wordsByLength.resize(64);
-    s.m_words.reserve(wordEnds.size());
-    from = 0;
-    for (const uint32_t end : wordEnds) {
-        s.addWord(words.mid(from, end - from));
-        from = end;
-    }
+    s.indexWords();
     return search;
+}
+
+bool QuickSearch::wordsFit() const
+{
+    // Entries run from one start to the next; the lists and sequences they
+    // point into are read without bounds checks.
+    const size_t sequence = m_wideWordSequence.empty() ? m_wordSequence.size() : m_wideWordSequence.size();
+    const auto words = uint32_t(m_words.size());
+    const auto below = [](uint32_t limit) { return [limit](uint32_t id) { return id < limit; }; };
+    const auto slotCount = uint32_t(m_charStart.size() - 1);
+    return !m_entries.empty() && m_entries.front().firstChar == 0 && m_entries.front().firstWord == 0
+           && m_entries.back().firstChar == m_chars.size() && m_entries.back().firstWord == sequence
+           && std::adjacent_find(m_entries.begin(), m_entries.end(),
+                                 [](const Entry &a, const Entry &b) { return b.firstChar < a.firstChar || b.firstWord < a.firstWord; })
+                  == m_entries.end()
+           && (m_wordSequence.empty() || m_wideWordSequence.empty())
+           && std::all_of(m_wordSequence.begin(), m_wordSequence.end(), below(words))
+           && std::all_of(m_wideWordSequence.begin(), m_wideWordSequence.end(), below(words))
+           && m_charSlot.size() == 65536 && !m_charStart.empty()
+           && std::all_of(m_charSlot.begin(), m_charSlot.end(), [&](int32_t slot) { return slot < 0 || uint32_t(slot) < slotCount; })
+           && PostingListsFit(m_charPostings, m_charStart, entryCount())
+           && m_wordStart.size() == size_t(words) + 1 && PostingListsFit(m_wordPostings, m_wordStart, entryCount());
 }
 
 bool QuickSearch::hasCode(const QString &code) const

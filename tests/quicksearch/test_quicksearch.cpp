@@ -4,7 +4,12 @@
 // narrow, the ranking rules, and input that is no query at all.
 #include "quicksearch/quicksearch.h"
 
+#include "core/storedindex.h"
+#include "db/codetexts.h"
+
 #include <QTest>
+#include <memory>
+#include <sqlite3.h>
 
 using namespace quick;
 
@@ -80,6 +85,7 @@ private slots:
     void saysHowARowWasFound();
     void oddInputAnswersWithoutHarm_data();
     void oddInputAnswersWithoutHarm();
+    void wordsPastTwoBytes();
 };
 
 void TestQuickSearch::codeForms_data()
@@ -185,6 +191,46 @@ void TestQuickSearch::oddInputAnswersWithoutHarm()
     QVERIFY(hits.size() <= 20);
     for (const QuickHit &hit : hits)
         QVERIFY(!hit.code.isEmpty());
+}
+
+// More words than two bytes can number: a word past the 65,536th is found
+// by its own id, as built and as stored and loaded back.
+void TestQuickSearch::wordsPastTwoBytes()
+{
+    auto wordOf = [](int i) {
+        QString word = QStringLiteral("w");
+        for (int n = i; n > 0 || word.size() == 1; n /= 26)
+            word += QChar(u'a' + n % 26);
+        return word;
+    };
+    IndexTexts table(CodeTexts::columns);
+    const bool nulls[CodeTexts::columns] = {};
+    QStringList codes;
+    for (int i = 0; i < 70000; ++i) {
+        codes << QStringLiteral("A%1").arg(i, 5, 10, QLatin1Char('0'));
+        const QByteArray cells[] = {codes.last().toUtf8(), QByteArray(), wordOf(i).toUtf8(), QByteArray("Y")};
+        const QByteArrayView views[] = {cells[0], cells[1], cells[2], cells[3]};
+        table.append(views, nulls, {CodeTexts::ChineseName, CodeTexts::EnglishName});
+    }
+    const auto texts = DigestCodeTexts(std::move(table));
+    const QuickSearch built(texts, {});
+    icd::StoredIndexWriter writer;
+    built.store(writer);
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(":memory:", &db), SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> closer(db, sqlite3_close);
+    icd::WriteStoredIndex(db, "quick", 1, 0, writer.body());
+    icd::StoredIndexReader reader(db, "quick", 1, 0);
+    const auto loaded = QuickSearch::load(reader, [&] { return texts; });
+    // Rows alike score alike: a word read back as another would not fit its own row.
+    const double score = built.find(wordOf(3)).value(0).score;
+    for (const int i : {3, 65535, 65536, 69999}) {
+        for (const QuickSearch *search : {&built, loaded.get()}) {
+            const QuickHit hit = search->find(wordOf(i)).value(0);
+            QCOMPARE(hit.code, codes[i]);
+            QCOMPARE(hit.score, score);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestQuickSearch)

@@ -89,7 +89,7 @@ const char termRows[] = "SELECT TERM, ICD10_NO, SOURCE FROM TERMS";
 // made changes, so that a database written before is not taken for one
 // written after.
 constexpr char storedName[] = "quick search";
-constexpr quint32 storedFormat = 2;
+constexpr quint32 storedFormat = 3;
 
 // The digest of every text the search is made from, and of the Qt it is
 // folded with, whose Unicode tables could fold them otherwise.

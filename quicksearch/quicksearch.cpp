@@ -15,6 +15,7 @@
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace quick {
 
@@ -175,6 +176,12 @@ QuickSearch::QuickSearch(std::shared_ptr<const CodeTexts> codes, const QList<Ent
     m_termRows.shrink_to_fit();
 }
 
+bool QuickSearch::isOwnCode(uint32_t term, uint32_t row) const
+{
+    const auto first = m_termRows.begin() + m_termRowStart[term];
+    return std::find(first, first + termPlaceCount(term), row) != first + termPlaceCount(term);
+}
+
 std::pair<uint32_t, uint32_t> QuickSearch::rowsStartingWith(const QString &prefix, int most) const
 {
     QByteArray key = prefix.toLatin1();
@@ -219,7 +226,7 @@ const uint32_t *QuickSearch::entryWords(uint32_t e, std::vector<uint32_t> &scrat
 
 uint32_t QuickSearch::wordFrequency(uint32_t word) const
 {
-    return PostingCount(m_wordPostings.data() + m_wordStart[word]);
+    return m_wordFrequency[word];
 }
 
 std::pair<const uint32_t *, const uint32_t *> QuickSearch::wordsOfLength(size_t length) const
@@ -304,38 +311,93 @@ void QuickSearch::buildTermRows(const QList<EntryTerm> &terms, const BuildCancel
     // A term of a list that leads to one code leads to that code's family
     // too (its siblings under the same category, or its children); one that
     // leads to several codes, and an ICD-9-CM name, names each itself.
+    auto view = [](const QString &text) {
+        return std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size()));
+    };
     std::unordered_map<std::u16string_view, int> codesOfTerm;
     for (const EntryTerm &term : terms)
-        ++codesOfTerm[std::u16string_view(reinterpret_cast<const char16_t *>(term.term.utf16()), size_t(term.term.size()))];
+        ++codesOfTerm[view(term.term)];
+    // The rows with the same text and source (an ICD-9-CM name for each
+    // code it maps to) are one term, so its text, words and postings are
+    // held once.
     QHash<QString, uint32_t> sourceIndex;
-    m_termRowStart.push_back(0);
+    std::unordered_map<std::u16string_view, std::vector<uint32_t>> termsOfText; // by source
+    struct Reach {
+        uint32_t term;
+        uint32_t row;
+    };
+    std::vector<Reach> reaches;      // in the order of the terms list
+    std::vector<uint32_t> placeTerm; // the term of each place
+    std::vector<bool> firstReach;    // not a row the term reached before
+    std::unordered_set<uint64_t> ownRows; // term << 32 | row
     for (const EntryTerm &term : terms) {
-        stopEvery(cancelled, m_terms.size());
+        stopEvery(cancelled, placeTerm.size());
         const auto [target, end] = rowsStartingWith(term.code, 1);
         if (target == end || rowCode(target) != term.code)
             continue;
-        const QString folded = FoldText(term.term);
         auto source = sourceIndex.constFind(term.source);
         if (source == sourceIndex.cend()) {
             source = sourceIndex.insert(term.source, uint32_t(m_sources.size()));
             m_sources << term.source;
         }
+        std::vector<uint32_t> &sameText = termsOfText[view(term.term)];
+        const auto same = std::find_if(sameText.begin(), sameText.end(),
+                                       [&](uint32_t t) { return m_terms[t].source == source.value(); });
+        if (same != sameText.end()) {
+            // Only a text listed once has a family, so this term has none:
+            // its rows are its own codes.
+            placeTerm.push_back(*same);
+            reaches.push_back({*same, target});
+            firstReach.push_back(ownRows.insert(uint64_t(*same) << 32 | target).second);
+            continue;
+        }
+        const auto index = uint32_t(m_terms.size());
+        sameText.push_back(index);
         m_terms.push_back({uint32_t(m_termTexts.size()), uint32_t(term.term.size()), source.value(),
                            IsIcd9Source(term.source)});
         m_termTexts += term.term;
-        addEntry(folded);
-        m_termRows.push_back(target);
-        if (!IsIcd9Source(term.source)
-            && codesOfTerm[std::u16string_view(reinterpret_cast<const char16_t *>(term.term.utf16()), size_t(term.term.size()))] == 1) {
+        addEntry(FoldText(term.term));
+        placeTerm.push_back(index);
+        reaches.push_back({index, target});
+        firstReach.push_back(true);
+        ownRows.insert(uint64_t(index) << 32 | target);
+        if (!IsIcd9Source(term.source) && codesOfTerm[view(term.term)] == 1) {
             const QString &code = term.code;
             const auto [first, last] = rowsStartingWith(code.size() > 3 ? code.chopped(1) : code, familyLimit);
             for (uint32_t r = first; r < last; ++r) {
-                if (r != target)
-                    m_termRows.push_back(r);
+                if (r != target) {
+                    reaches.push_back({index, r});
+                    firstReach.push_back(true);
+                }
             }
         }
-        m_termRowStart.push_back(uint32_t(m_termRows.size()));
     }
+    // Laid out by counting, each list in the order of the terms list.
+    const auto termCount = m_terms.size();
+    auto layOut = [](size_t keys, const auto &items, auto keyOf, std::vector<uint32_t> &start,
+                     std::vector<uint32_t> &values, auto valueOf, auto keep) {
+        start.assign(keys + 1, 0);
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (keep(i))
+                ++start[keyOf(items[i]) + 1];
+        }
+        for (size_t k = 0; k < keys; ++k)
+            start[k + 1] += start[k];
+        values.resize(start.back());
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (keep(i))
+                values[fill[keyOf(items[i])]++] = valueOf(items[i], i);
+        }
+    };
+    const auto all = [](size_t) { return true; };
+    layOut(termCount, reaches, [](const Reach &r) { return r.term; }, m_termRowStart, m_termRows,
+           [](const Reach &r, size_t) { return r.row; }, all);
+    layOut(termCount, placeTerm, [](uint32_t t) { return t; }, m_termPlaceStart, m_termPlaces,
+           [](uint32_t, size_t place) { return uint32_t(place); }, all);
+    // Every row's terms, each once, in the order the list first leads there.
+    layOut(m_rows.size(), reaches, [](const Reach &r) { return r.row; }, m_rowTermStart, m_rowTerms,
+           [](const Reach &r, size_t) { return r.term; }, [&](size_t i) { return bool(firstReach[i]); });
 }
 
 void QuickSearch::buildPostings(const BuildCancelFlag *cancelled)
@@ -348,19 +410,26 @@ void QuickSearch::buildPostings(const BuildCancelFlag *cancelled)
     std::vector<uint32_t> lastEntry;
     std::vector<uint32_t> wordCount(words, 0);
     std::vector<uint32_t> lastWordEntry(words, UINT32_MAX);
+    // A key's frequency counts a term once for each term row it stands for.
+    m_charFrequency.clear();
+    m_wordFrequency.assign(words, 0);
     const uint32_t entries = entryCount();
+    const auto firstTermEntry = uint32_t(m_rows.size() * 2);
     for (uint32_t e = 0; e < entries; ++e) {
         stopEvery(cancelled, e);
+        const uint32_t texts = e < firstTermEntry ? 1 : termPlaceCount(e - firstTermEntry);
         for (uint32_t i = m_entries[e].firstChar; i < m_entries[e + 1].firstChar; ++i) {
             int32_t &slot = m_charSlot[m_chars[i]];
             if (slot < 0) {
                 slot = int32_t(charCount.size());
                 charCount.push_back(0);
+                m_charFrequency.push_back(0);
                 lastEntry.push_back(UINT32_MAX);
             }
             if (lastEntry[size_t(slot)] != e) {
                 lastEntry[size_t(slot)] = e;
                 ++charCount[size_t(slot)];
+                m_charFrequency[size_t(slot)] += texts;
             }
         }
         for (uint32_t i = m_entries[e].firstWord; i < m_entries[e + 1].firstWord; ++i) {
@@ -368,9 +437,11 @@ void QuickSearch::buildPostings(const BuildCancelFlag *cancelled)
             if (lastWordEntry[w] != e) {
                 lastWordEntry[w] = e;
                 ++wordCount[w];
+                m_wordFrequency[w] += texts;
             }
         }
     }
+    m_charFrequency.shrink_to_fit();
     auto layOut = [](const std::vector<uint32_t> &counts, std::vector<uint32_t> &start) {
         start.assign(counts.size() + 1, 0);
         for (size_t i = 0; i < counts.size(); ++i)
@@ -414,17 +485,6 @@ void QuickSearch::buildPostings(const BuildCancelFlag *cancelled)
     };
     code(charStart, charPostings, m_charStart, m_charPostings);
     code(wordStart, wordPostings, m_wordStart, m_wordPostings);
-    // Every row's terms, in the order of the terms.
-    std::vector<uint32_t> perRow(m_rows.size(), 0);
-    for (const uint32_t row : m_termRows)
-        ++perRow[row];
-    layOut(perRow, m_rowTermStart);
-    m_rowTerms.resize(m_rowTermStart.back());
-    std::vector<uint32_t> fill(m_rowTermStart.begin(), m_rowTermStart.end() - 1);
-    for (uint32_t term = 0; term < m_terms.size(); ++term) {
-        for (uint32_t i = m_termRowStart[term]; i < m_termRowStart[term + 1]; ++i)
-            m_rowTerms[fill[m_termRows[i]]++] = term;
-    }
 }
 
 qsizetype QuickSearch::memoryUse() const
@@ -438,7 +498,9 @@ qsizetype QuickSearch::memoryUse() const
                       + qsizetype((m_stemWordStart.capacity() + m_stemWords.capacity()) * 4)
                       + qsizetype((m_lengthStart.capacity() + m_wordsByLength.capacity()) * 4)
                       + qsizetype(m_rowTermStart.capacity() * 4 + m_rowTerms.capacity() * 4)
-                      + qsizetype(m_termRowStart.capacity() * 4 + m_termRows.capacity() * 4);
+                      + qsizetype(m_termRowStart.capacity() * 4 + m_termRows.capacity() * 4)
+                      + qsizetype((m_termPlaceStart.capacity() + m_termPlaces.capacity()) * 4)
+                      + qsizetype((m_charFrequency.capacity() + m_wordFrequency.capacity()) * 4);
     bytes += qsizetype(m_terms.capacity() * sizeof(Term)) + m_termTexts.capacity() * 2;
     for (const QString &source : m_sources)
         bytes += source.capacity() * 2 + 24;
@@ -484,7 +546,7 @@ QString QuickSearch::traditional(const QString &folded) const
 std::vector<QuickSearch::Token> QuickSearch::tokens(const QString &folded) const
 {
     std::vector<Token> tokens;
-    const double entries = double(entryCount()) + 1;
+    const double entries = double(textCount()) + 1;
     auto weight = [&](double frequency) { return float(std::log(1.0 + entries / (1.0 + frequency))); };
     for (qsizetype i = 0; i < folded.size() && tokens.size() < tokenLimit; ++i) {
         const char16_t c = folded[i].unicode();
@@ -496,7 +558,7 @@ std::vector<QuickSearch::Token> QuickSearch::tokens(const QString &folded) const
         token.chinese = true;
         token.character = c;
         const int32_t slot = m_charSlot[c];
-        token.weight = weight(slot < 0 ? 0 : PostingCount(m_charPostings.data() + m_charStart[size_t(slot)]));
+        token.weight = weight(slot < 0 ? 0 : m_charFrequency[size_t(slot)]);
         tokens.push_back(std::move(token));
     }
     QList<QByteArray> seen;
@@ -625,12 +687,14 @@ void QuickSearch::score(const std::vector<Token> &tokens, int side, double offse
                 rowMask[r] = 0;
         }
     } clear{touched, rows};
+    std::vector<uint32_t> listEnds; // where each list's new entries end in touched
     auto mark = [&](const uint8_t *list, uint64_t bit) {
         ForEachPosting(list, [&](uint32_t e) {
             if (!entryMask[e])
                 touched.push_back(e);
             entryMask[e] |= bit;
         });
+        listEnds.push_back(uint32_t(touched.size()));
     };
     for (size_t t = 0; t < n; ++t) {
         const uint64_t bit = uint64_t(1) << t;
@@ -676,6 +740,34 @@ void QuickSearch::score(const std::vector<Token> &tokens, int side, double offse
     }
     std::erase_if(candidates, [&](const auto &c) { return c.first < top * 0.5f; });
     if (candidates.size() > candidateLimit) {
+        // Which of the rows tied at the cut stay depends on their order: the
+        // order they would be reached in were every term row its own entry.
+        // The rows' masks have been read; they now hold where each row is
+        // first reached.
+        for (const uint32_t row : rows)
+            rowMask[row] = UINT64_MAX;
+        size_t list = 0;
+        for (size_t i = 0; i < touched.size(); ++i) {
+            while (listEnds[list] <= i)
+                ++list;
+            const uint32_t e = touched[i];
+            auto reach = [&](uint32_t row, uint64_t text, uint64_t position) {
+                rowMask[row] = std::min(rowMask[row], uint64_t(list) << 40 | text << 8 | position);
+            };
+            if (e < firstTermEntry) {
+                reach(e / 2, e, 0);
+                continue;
+            }
+            const uint32_t term = e - firstTermEntry;
+            const uint32_t lastPlace = termPlaceCount(term) - 1;
+            for (uint32_t j = 0; j < m_termRowStart[term + 1] - m_termRowStart[term]; ++j) {
+                const uint32_t place = std::min(j, lastPlace);
+                reach(m_termRows[m_termRowStart[term] + j], firstTermEntry + m_termPlaces[m_termPlaceStart[term] + place],
+                      j - place);
+            }
+        }
+        std::sort(candidates.begin(), candidates.end(),
+                  [&](const auto &a, const auto &b) { return rowMask[a.second] < rowMask[b.second]; });
         std::nth_element(candidates.begin(), candidates.begin() + candidateLimit, candidates.end(),
                          [](const auto &a, const auto &b) { return a.first > b.first; });
         candidates.resize(candidateLimit);
@@ -784,7 +876,7 @@ void QuickSearch::score(const std::vector<Token> &tokens, int side, double offse
             // own name or a listed term says more.
             const double exactBonus = isTerm && m_terms[owner].icd9 ? 12 : 30;
             double value = fit * (25 * precision + 10 * order) + (exact ? exactBonus : 0);
-            if (isTerm && exact && m_termRows[m_termRowStart[owner]] == row)
+            if (isTerm && exact && isOwnCode(owner, row))
                 value += 6; // the term's own code before its family
             if (value > bestEntry) {
                 bestEntry = value;

@@ -114,11 +114,20 @@ private:
     void indexWords();
     // Whether stored entries, word sequences and posting lists hold together.
     bool wordsFit() const;
+    // Whether the stored terms' places fit their rows.
+    bool termPlacesFit() const;
     uint32_t entryCount() const { return uint32_t(m_entries.size() - 1); }
+    // The names and the term rows the entries stand for: what a key's
+    // weight is measured against, as if every term row were its own entry.
+    uint32_t textCount() const { return uint32_t(m_rows.size() * 2 + m_termPlaces.size()); }
+    uint32_t termPlaceCount(uint32_t term) const { return m_termPlaceStart[term + 1] - m_termPlaceStart[term]; }
     uint32_t charCount(uint32_t e) const { return m_entries[e + 1].firstChar - m_entries[e].firstChar; }
     uint32_t wordCount(uint32_t e) const { return m_entries[e + 1].firstWord - m_entries[e].firstWord; }
+    // Whether row is one of the codes the term names, not of their family.
+    bool isOwnCode(uint32_t term, uint32_t row) const;
     // An entry's word ids, in scratch when they are kept narrower.
     const uint32_t *entryWords(uint32_t e, std::vector<uint32_t> &scratch) const;
+    // How many names and term rows hold the word.
     uint32_t wordFrequency(uint32_t word) const;
     // Words of that length, the longest kept for every longer one.
     std::pair<const uint32_t *, const uint32_t *> wordsOfLength(size_t length) const;
@@ -150,10 +159,12 @@ private:
     std::vector<int32_t> m_charSlot;         // 65,536 slots, -1 for none
     std::vector<uint32_t> m_charStart;       // slot → its list's first byte; one more at the end
     std::vector<uint8_t> m_charPostings;
+    std::vector<uint32_t> m_charFrequency;   // slot → the names and term rows holding it
     // Word → entries holding it, as posting lists by word id.
     WordTable m_words;
     std::vector<uint32_t> m_wordStart;
     std::vector<uint8_t> m_wordPostings;
+    std::vector<uint32_t> m_wordFrequency;
     // Stem → the ids of its words, ascending.
     WordTable m_stems;
     std::vector<uint32_t> m_stemWordStart;
@@ -165,9 +176,14 @@ private:
     // Row → the terms that lead to it, after its two names.
     std::vector<uint32_t> m_rowTermStart;
     std::vector<uint32_t> m_rowTerms;
-    // Term entry → the rows it leads to, its own code first.
+    // Term entry → the rows it leads to: its own codes first, one for each
+    // of its places, then (a term with one place) its code's family.
     std::vector<uint32_t> m_termRowStart;   // by term index
     std::vector<uint32_t> m_termRows;
+    // Term → where in the terms list it stood, once for each code it names:
+    // one term stands for every row of the list with its text and source.
+    std::vector<uint32_t> m_termPlaceStart;
+    std::vector<uint32_t> m_termPlaces;
 };
 
 } // namespace quick

@@ -53,14 +53,18 @@ void QuickSearch::store(icd::StoredIndexWriter &writer) const
     writer.add(m_charSlot);
     writer.add(m_charStart);
     writer.add(m_charPostings);
+    writer.add(m_charFrequency);
     writer.add(m_words.text());
     writer.add(m_words.ends());
     writer.add(m_wordStart);
     writer.add(m_wordPostings);
+    writer.add(m_wordFrequency);
     writer.add(m_rowTermStart);
     writer.add(m_rowTerms);
     writer.add(m_termRowStart);
     writer.add(m_termRows);
+    writer.add(m_termPlaceStart);
+    writer.add(m_termPlaces);
 }
 
 std::shared_ptr<const QuickSearch> QuickSearch::load(icd::StoredIndexReader &reader,
@@ -82,16 +86,20 @@ std::shared_ptr<const QuickSearch> QuickSearch::load(icd::StoredIndexReader &rea
     reader.read(s.m_charSlot);
     reader.read(s.m_charStart);
     reader.read(s.m_charPostings);
+    reader.read(s.m_charFrequency);
     QByteArray words;
     std::vector<uint32_t> wordEnds;
     reader.read(words);
     reader.read(wordEnds);
     reader.read(s.m_wordStart);
     reader.read(s.m_wordPostings);
+    reader.read(s.m_wordFrequency);
     reader.read(s.m_rowTermStart);
     reader.read(s.m_rowTerms);
     reader.read(s.m_termRowStart);
     reader.read(s.m_termRows);
+    reader.read(s.m_termPlaceStart);
+    reader.read(s.m_termPlaces);
     reader.finish();
     s.m_codes = codes();
     if (!s.m_codes || s.m_entries.size() != s.m_rows.size() * 2 + s.m_terms.size() + 1 || !endsFit(sourceEnds, sources.size())
@@ -99,6 +107,7 @@ std::shared_ptr<const QuickSearch> QuickSearch::load(icd::StoredIndexReader &rea
         || !startsFit(s.m_rowTermStart, s.m_rows.size(), s.m_rowTerms.size())
         || !std::all_of(s.m_rowTerms.begin(), s.m_rowTerms.end(), [&](uint32_t term) { return term < s.m_terms.size(); })
         || !startsFit(s.m_termRowStart, s.m_terms.size(), s.m_termRows.size())
+        || !startsFit(s.m_termPlaceStart, s.m_terms.size(), s.m_termPlaces.size()) || !s.termPlacesFit()
         || !std::all_of(s.m_rows.begin(), s.m_rows.end(), [&](const Row &row) {
                return row.tableRow < s.m_codes->texts.rows() && row.codeLength <= 7;
            }))
@@ -131,7 +140,24 @@ bool QuickSearch::wordsFit() const
            && m_charSlot.size() == 65536 && !m_charStart.empty()
            && std::all_of(m_charSlot.begin(), m_charSlot.end(), [&](int32_t slot) { return slot < 0 || uint32_t(slot) < slotCount; })
            && PostingListsFit(m_charPostings, m_charStart, entryCount())
-           && m_wordStart.size() == size_t(words) + 1 && PostingListsFit(m_wordPostings, m_wordStart, entryCount());
+           && m_wordStart.size() == size_t(words) + 1 && PostingListsFit(m_wordPostings, m_wordStart, entryCount())
+           && m_charFrequency.size() == slotCount && m_wordFrequency.size() == words;
+}
+
+bool QuickSearch::termPlacesFit() const
+{
+    // Each term names at least one code of its own, and no more than it
+    // has rows; its places keep the order of the terms list.
+    if (!std::all_of(m_termRows.begin(), m_termRows.end(), [&](uint32_t row) { return row < m_rows.size(); }))
+        return false;
+    for (uint32_t term = 0; term < m_terms.size(); ++term) {
+        const uint32_t places = termPlaceCount(term);
+        if (places == 0 || places > m_termRowStart[term + 1] - m_termRowStart[term]
+            || !std::is_sorted(m_termPlaces.begin() + m_termPlaceStart[term],
+                               m_termPlaces.begin() + m_termPlaceStart[term + 1]))
+            return false;
+    }
+    return true;
 }
 
 bool QuickSearch::hasCode(const QString &code) const

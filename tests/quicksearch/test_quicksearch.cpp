@@ -86,6 +86,8 @@ private slots:
     void oddInputAnswersWithoutHarm_data();
     void oddInputAnswersWithoutHarm();
     void wordsPastTwoBytes();
+    void oneTextUnderSeveralCodes_data();
+    void oneTextUnderSeveralCodes();
 };
 
 void TestQuickSearch::codeForms_data()
@@ -229,6 +231,46 @@ void TestQuickSearch::wordsPastTwoBytes()
             const QuickHit hit = search->find(wordOf(i)).value(0);
             QCOMPARE(hit.code, codes[i]);
             QCOMPARE(hit.score, score);
+        }
+    }
+}
+
+void TestQuickSearch::oneTextUnderSeveralCodes_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("found"); // among the hits
+    QTest::newRow("the term") << QStringLiteral("牛皮癬") << QStringList{"L400", "L404"};
+    QTest::newRow("the term and a name") << QStringLiteral("牛皮 尋常") << QStringList{"L400"};
+    QTest::newRow("part of the term and a name") << QStringLiteral("牛皮 滴狀") << QStringList{"L404"};
+}
+
+// A text listed with one source under two codes is held once, yet finds
+// and scores both codes as two texts of two sources do: each its own code,
+// its characters as common as two rows make them; as built and as stored.
+void TestQuickSearch::oneTextUnderSeveralCodes()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, found);
+    const QuickSearch once(rows(), {{"牛皮癬", "L400", SynonymSource}, {"牛皮癬", "L404", SynonymSource}});
+    const QuickSearch twice(rows(), {{"牛皮癬", "L400", SynonymSource}, {"牛皮癬", "L404", AbbreviationSource}});
+    QCOMPARE(once.termCount(), 1);
+    icd::StoredIndexWriter writer;
+    once.store(writer);
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(":memory:", &db), SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> closer(db, sqlite3_close);
+    icd::WriteStoredIndex(db, "quick", 1, 0, writer.body());
+    icd::StoredIndexReader reader(db, "quick", 1, 0);
+    const auto loaded = QuickSearch::load(reader);
+    const QList<QuickHit> expected = twice.find(query);
+    for (const QString &code : found)
+        QVERIFY(codes(expected).contains(code));
+    for (const QuickSearch *search : {&once, loaded.get()}) {
+        const QList<QuickHit> hits = search->find(query);
+        QCOMPARE(codes(hits), codes(expected));
+        for (qsizetype i = 0; i < hits.size(); ++i) {
+            QCOMPARE(hits[i].score, expected[i].score);
+            QCOMPARE(hits[i].how, expected[i].how.isEmpty() ? QString() : QStringLiteral("同義詞：牛皮癬"));
         }
     }
 }

@@ -101,10 +101,7 @@ struct QuickSearch::Scored {
     uint32_t term = UINT32_MAX; // the term it was found by
 };
 
-namespace {
-
-// Rows in memory as the ICD10 texts the database gives.
-std::shared_ptr<const CodeTexts> textsOf(const QList<CodeRow> &rows)
+std::shared_ptr<const CodeTexts> CodeTextsOf(const QList<CodeRow> &rows)
 {
     IndexTexts texts(CodeTexts::columns);
     const bool nulls[CodeTexts::columns] = {};
@@ -117,15 +114,13 @@ std::shared_ptr<const CodeTexts> textsOf(const QList<CodeRow> &rows)
     return DigestCodeTexts(std::move(texts));
 }
 
-} // namespace
-
 QuickSearch::QuickSearch(std::shared_ptr<const CodeTexts> codes)
     : m_codes(std::move(codes))
 {
 }
 
 QuickSearch::QuickSearch(const QList<CodeRow> &rows, const QList<EntryTerm> &terms, const BuildCancelFlag *cancelled)
-    : QuickSearch(textsOf(rows), terms, cancelled)
+    : QuickSearch(CodeTextsOf(rows), terms, cancelled)
 {
 }
 

@@ -43,6 +43,9 @@ struct QuickHit {
     double score = 0;
 };
 
+// Rows in memory as the ICD10 texts the database gives.
+std::shared_ptr<const CodeTexts> CodeTextsOf(const QList<CodeRow> &rows);
+
 // The search in the clinician's own words: one line that takes a code in
 // any form, a range of codes, Chinese or English words in any order,
 // entry terms (lay words, abbreviations, older names), simplified

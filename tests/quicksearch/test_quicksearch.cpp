@@ -251,7 +251,8 @@ void TestQuickSearch::oneTextUnderSeveralCodes()
 {
     QFETCH(QString, query);
     QFETCH(QStringList, found);
-    const QuickSearch once(rows(), {{"牛皮癬", "L400", SynonymSource}, {"牛皮癬", "L404", SynonymSource}});
+    const auto texts = CodeTextsOf(rows());
+    const QuickSearch once(texts, {{"牛皮癬", "L400", SynonymSource}, {"牛皮癬", "L404", SynonymSource}});
     const QuickSearch twice(rows(), {{"牛皮癬", "L400", SynonymSource}, {"牛皮癬", "L404", AbbreviationSource}});
     QCOMPARE(once.termCount(), 1);
     icd::StoredIndexWriter writer;
@@ -261,7 +262,7 @@ void TestQuickSearch::oneTextUnderSeveralCodes()
     const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> closer(db, sqlite3_close);
     icd::WriteStoredIndex(db, "quick", 1, 0, writer.body());
     icd::StoredIndexReader reader(db, "quick", 1, 0);
-    const auto loaded = QuickSearch::load(reader);
+    const auto loaded = QuickSearch::load(reader, [&] { return texts; });
     const QList<QuickHit> expected = twice.find(query);
     for (const QString &code : found)
         QVERIFY(codes(expected).contains(code));

@@ -77,8 +77,18 @@ TableSize IndexTexts::size() const
 {
     TableSize size{rows()};
     for (const Column &texts : m_cells)
-        size.push_back(qint64(texts.bytes.size()) - rows());
+        size.push_back(texts.releasedBytes >= 0 ? texts.releasedBytes : qint64(texts.bytes.size()) - rows());
     return size;
+}
+
+void IndexTexts::releaseColumn(int column)
+{
+    Column &texts = m_cells[std::size_t(column)];
+    if (texts.releasedBytes < 0)
+        texts.releasedBytes = qint64(texts.bytes.size()) - rows();
+    // Swapped with empty ones: assigning {} would keep the room.
+    std::string().swap(texts.bytes);
+    std::vector<quint32>().swap(texts.starts);
 }
 
 void IndexTexts::addTo(icd::ContentDigest &digest) const

@@ -38,6 +38,10 @@ public:
     // A row with a cell that is not plain UTF-8 or holds a NUL.
     bool isMalformed(qsizetype row) const { return m_malformed[std::size_t(row)]; }
 
+    // Gives back the memory of a column that is no longer read: its cells
+    // must not be asked for after. Its size stays in size().
+    void releaseColumn(int column);
+
     // Reads every row of a statement, with room made for size (a size that
     // is wrong costs time, not results); the names of the given columns are
     // folded where they hold compatibility ideographs.
@@ -58,6 +62,7 @@ private:
     struct Column {
         std::string bytes;
         std::vector<quint32> starts{0}; // one a row, and the end
+        qint64 releasedBytes = -1;      // its text bytes, once released
     };
 
     int m_columns;

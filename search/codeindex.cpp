@@ -26,7 +26,7 @@ constexpr std::size_t maxFlagValues = 16;
 // written after.
 constexpr char storedName[] = "code index";
 constexpr char storedSizesName[] = "code index sizes";
-constexpr quint32 storedFormat = 2;
+constexpr quint32 storedFormat = 3;
 // More than any code table holds: a stored size beyond it is not believed.
 constexpr qint64 maxTableBytes = qint64(1) << 30;
 
@@ -91,6 +91,9 @@ std::shared_ptr<const CodeIndex> CodeIndex::build(sqlite3 *db, const QString &ad
     }
     if (!everyMapping.empty())
         index->m_everyTarget = index->targetsOf(everyMapping);
+    // The ICD-10 codes of the mapping are what the targets were worked out
+    // from; searching reads the targets alone.
+    index->m_mapping->releaseColumn(1);
     return index;
 }
 

@@ -71,6 +71,21 @@ QStringList codes(const QList<QuickHit> &hits)
     return list;
 }
 
+// The search written to a stored index and read back, as the program reads
+// it; none when it cannot be read back.
+std::shared_ptr<const QuickSearch> storedAndLoaded(const QuickSearch &search, const std::shared_ptr<const CodeTexts> &texts)
+{
+    icd::StoredIndexWriter writer;
+    search.store(writer);
+    sqlite3 *db = nullptr;
+    if (sqlite3_open(":memory:", &db) != SQLITE_OK)
+        return nullptr;
+    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> closer(db, sqlite3_close);
+    icd::WriteStoredIndex(db, "quick", 1, 0, writer.body());
+    icd::StoredIndexReader reader(db, "quick", 1, 0);
+    return QuickSearch::load(reader, [&] { return texts; });
+}
+
 } // namespace
 
 class TestQuickSearch final : public QObject {
@@ -216,14 +231,8 @@ void TestQuickSearch::wordsPastTwoBytes()
     }
     const auto texts = DigestCodeTexts(std::move(table));
     const QuickSearch built(texts, {});
-    icd::StoredIndexWriter writer;
-    built.store(writer);
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open(":memory:", &db), SQLITE_OK);
-    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> closer(db, sqlite3_close);
-    icd::WriteStoredIndex(db, "quick", 1, 0, writer.body());
-    icd::StoredIndexReader reader(db, "quick", 1, 0);
-    const auto loaded = QuickSearch::load(reader, [&] { return texts; });
+    const auto loaded = storedAndLoaded(built, texts);
+    QVERIFY(loaded);
     // Rows alike score alike: a word read back as another would not fit its own row.
     const double score = built.find(wordOf(3)).value(0).score;
     for (const int i : {3, 65535, 65536, 69999}) {
@@ -255,14 +264,8 @@ void TestQuickSearch::oneTextUnderSeveralCodes()
     const QuickSearch once(texts, {{"牛皮癬", "L400", SynonymSource}, {"牛皮癬", "L404", SynonymSource}});
     const QuickSearch twice(rows(), {{"牛皮癬", "L400", SynonymSource}, {"牛皮癬", "L404", AbbreviationSource}});
     QCOMPARE(once.termCount(), 1);
-    icd::StoredIndexWriter writer;
-    once.store(writer);
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open(":memory:", &db), SQLITE_OK);
-    const std::unique_ptr<sqlite3, int (*)(sqlite3 *)> closer(db, sqlite3_close);
-    icd::WriteStoredIndex(db, "quick", 1, 0, writer.body());
-    icd::StoredIndexReader reader(db, "quick", 1, 0);
-    const auto loaded = QuickSearch::load(reader, [&] { return texts; });
+    const auto loaded = storedAndLoaded(once, texts);
+    QVERIFY(loaded);
     const QList<QuickHit> expected = twice.find(query);
     for (const QString &code : found)
         QVERIFY(codes(expected).contains(code));

@@ -85,6 +85,33 @@ public:
     qsizetype memoryUse() const;
 
 private:
+    // Each array the stored index holds as it is, in the order stored: the
+    // one list that writing and reading follow.
+    template <class Search, class Each>
+    static void forEachStoredArray(Search &s, Each each)
+    {
+        each(s.m_rows);
+        each(s.m_terms);
+        each(s.m_termTexts);
+        each(s.m_entries);
+        each(s.m_chars);
+        each(s.m_wordSequence);
+        each(s.m_wideWordSequence);
+        each(s.m_charSlot);
+        each(s.m_charStart);
+        each(s.m_charPostings);
+        each(s.m_charFrequency);
+        each(s.m_wordStart);
+        each(s.m_wordPostings);
+        each(s.m_wordFrequency);
+        each(s.m_rowTermStart);
+        each(s.m_rowTerms);
+        each(s.m_termRowStart);
+        each(s.m_termRows);
+        each(s.m_termPlaceStart);
+        each(s.m_termPlaces);
+    }
+
     struct Row {
         uint32_t tableRow; // in m_codes
         uint8_t codeLength;

@@ -90,7 +90,7 @@ const char termRows[] = "SELECT TERM, ICD10_NO, SOURCE FROM TERMS";
 // made changes, so that a database written before is not taken for one
 // written after.
 constexpr char storedName[] = "quick search";
-constexpr quint32 storedFormat = 4;
+constexpr quint32 storedFormat = 5;
 
 // The digest of the terms the search is made from, and of the Qt they are
 // folded with, whose Unicode tables could fold them otherwise; the ICD10

@@ -40,31 +40,12 @@ bool startsFit(const std::vector<uint32_t> &starts, size_t count, size_t size)
 
 void QuickSearch::store(icd::StoredIndexWriter &writer) const
 {
-    writer.add(m_rows);
-    writer.add(m_terms);
-    writer.add(m_termTexts);
+    forEachStoredArray(*this, [&](const auto &array) { writer.add(array); });
     const auto [sources, sourceEnds] = joined<QString>(m_sources);
     writer.add(sources);
     writer.add(sourceEnds);
-    writer.add(m_entries);
-    writer.add(m_chars);
-    writer.add(m_wordSequence);
-    writer.add(m_wideWordSequence);
-    writer.add(m_charSlot);
-    writer.add(m_charStart);
-    writer.add(m_charPostings);
-    writer.add(m_charFrequency);
     writer.add(m_words.text());
     writer.add(m_words.ends());
-    writer.add(m_wordStart);
-    writer.add(m_wordPostings);
-    writer.add(m_wordFrequency);
-    writer.add(m_rowTermStart);
-    writer.add(m_rowTerms);
-    writer.add(m_termRowStart);
-    writer.add(m_termRows);
-    writer.add(m_termPlaceStart);
-    writer.add(m_termPlaces);
 }
 
 std::shared_ptr<const QuickSearch> QuickSearch::load(icd::StoredIndexReader &reader,
@@ -72,34 +53,15 @@ std::shared_ptr<const QuickSearch> QuickSearch::load(icd::StoredIndexReader &rea
 {
     std::shared_ptr<QuickSearch> search(new QuickSearch(nullptr));
     QuickSearch &s = *search;
-    reader.read(s.m_rows);
-    reader.read(s.m_terms);
-    reader.read(s.m_termTexts);
+    forEachStoredArray(s, [&](auto &array) { reader.read(array); });
     QString sources;
     std::vector<uint32_t> sourceEnds;
     reader.read(sources);
     reader.read(sourceEnds);
-    reader.read(s.m_entries);
-    reader.read(s.m_chars);
-    reader.read(s.m_wordSequence);
-    reader.read(s.m_wideWordSequence);
-    reader.read(s.m_charSlot);
-    reader.read(s.m_charStart);
-    reader.read(s.m_charPostings);
-    reader.read(s.m_charFrequency);
     QByteArray words;
     std::vector<uint32_t> wordEnds;
     reader.read(words);
     reader.read(wordEnds);
-    reader.read(s.m_wordStart);
-    reader.read(s.m_wordPostings);
-    reader.read(s.m_wordFrequency);
-    reader.read(s.m_rowTermStart);
-    reader.read(s.m_rowTerms);
-    reader.read(s.m_termRowStart);
-    reader.read(s.m_termRows);
-    reader.read(s.m_termPlaceStart);
-    reader.read(s.m_termPlaces);
     reader.finish();
     s.m_codes = codes();
     if (!s.m_codes || s.m_entries.size() != s.m_rows.size() * 2 + s.m_terms.size() + 1 || !endsFit(sourceEnds, sources.size())

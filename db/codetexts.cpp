@@ -61,19 +61,16 @@ Sharing &sharing()
 
 std::shared_ptr<const CodeTexts> ReadCodeTexts(sqlite3 *db, const BuildCancelFlag &cancelled)
 {
-    // Not made together with its count: the memory goes when the last
-    // build lets go, though the shared slot still points at it.
-    std::shared_ptr<CodeTexts> texts(new CodeTexts);
-    texts->texts.read(db, rowsStatement, {CodeTexts::ChineseName, CodeTexts::EnglishName}, sizeOf(db), cancelled);
+    IndexTexts read(CodeTexts::columns);
+    read.read(db, rowsStatement, {CodeTexts::ChineseName, CodeTexts::EnglishName}, sizeOf(db), cancelled);
     StopIfCancelled(cancelled);
-    icd::ContentDigest digest;
-    texts->texts.addTo(digest);
-    texts->digest = digest.value();
-    return texts;
+    return DigestCodeTexts(std::move(read));
 }
 
 std::shared_ptr<const CodeTexts> DigestCodeTexts(IndexTexts read)
 {
+    // Not made together with its count: the memory goes when the last
+    // build lets go, though the shared slot still points at it.
     std::shared_ptr<CodeTexts> texts(new CodeTexts{std::move(read)});
     icd::ContentDigest digest;
     texts->texts.addTo(digest);
